@@ -1,0 +1,47 @@
+// Key readers and the line editor. Keys are (character, scan code) pairs: an ordinary key gives
+// its character and scan code 0, an extended key character 0 and its scan code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/text.h"
+
+namespace zorva {
+
+struct KeyPair {
+  uint8_t character = 0;
+  uint8_t scan = 0;
+};
+
+// Scan codes of the extended keys the program uses.
+namespace scan {
+constexpr uint8_t kF1 = 0x3B, kF10 = 0x44;
+constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D;
+constexpr uint8_t kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
+constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlPgDn = 0x76, kCtrlPgUp = 0x84;
+}  // namespace scan
+
+KeyPair ReadKeyPair();
+// As ReadKeyPair, with a-z of the character turned into A-Z.
+KeyPair ReadKeyPairUpper();
+// Drops every key already typed.
+void DiscardWaitingKeys();
+
+// The digits, letters and the eight accented letters that make up a word for the word-wise keys.
+extern const CharSet WordChars;
+// Every byte but 0x00, 0x08 and 0x0D: what a free-text field accepts.
+extern const CharSet EditableChars;
+
+void SetEditorStyle(bool new_line, uint8_t fill, int cursor_colour, int cursor_background,
+                    bool clear_on_first_key);
+extern bool EditNewLine;
+
+// Edits `text` in a field at (column, row), or at the cursor where either is 0; returns on Enter.
+void LineEditor(std::string& text, bool start_empty, const CharSet& allowed, int capacity,
+                int width, int column, int row);
+
+// The width every free-text field of the program uses: from the cursor to the edge of the screen.
+int WidthToEdge();
+
+}  // namespace zorva

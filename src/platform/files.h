@@ -1,0 +1,249 @@
+// Files and text streams over POSIX descriptors with large buffers.
+//
+// Names are given the DOS way: '\\' and '/' both separate directories, and an existing file is
+// found whatever the case of its name. Text streams follow the DOS rules: a carriage return ends
+// a line and a line feed right after it belongs to the line end; a lone line feed is an ordinary
+// byte; 0x1A, like the physical end of the file, ends the text.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorva {
+
+// ---- Names ----
+
+// The path on disk for a DOS-style name: each existing component is matched case-insensitively;
+// a missing last component keeps the case given, so a new file never sits beside another that
+// differs from it only in case.
+std::string HostPath(std::string_view name);
+
+// True when the name is one of the devices "PRN", "LPT1"-"LPT9", "COM1"-"COM9", "NUL" (any case).
+bool IsDeviceName(std::string_view name);
+
+// Two names that lead to the same file on disk (after HostPath; false when either is missing).
+bool SameFile(std::string_view a, std::string_view b);
+
+// ---- Whole files ----
+
+struct FileStamp {
+  timespec modified{};
+  timespec accessed{};
+};
+bool ReadStamp(std::string_view name, FileStamp& stamp);
+bool WriteStamp(std::string_view name, const FileStamp& stamp);
+
+bool CanOpenReadWrite(std::string_view name);
+bool IsRegularFile(std::string_view name);
+bool RemoveFile(std::string_view name);
+
+// ---- Byte sinks: where written bytes go (a file, a device, the screen) ----
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all the bytes or returns false; errno-style code in Error().
+  virtual bool Write(const char* data, size_t size) = 0;
+  // Completes the output (for a spooler: submits the job). Returns false on failure.
+  virtual bool Close() = 0;
+  // True when every piece must reach the destination at once (devices, the screen).
+  virtual bool Unbuffered() const { return false; }
+  int Error() const { return error_; }
+
+ protected:
+  int error_ = 0;
+};
+
+// A sink on a file descriptor that it owns.
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd, bool unbuffered = false) : fd_(fd), unbuffered_(unbuffered) {}
+  ~FdSink() override;
+  bool Write(const char* data, size_t size) override;
+  bool Close() override;
+  bool Unbuffered() const override { return unbuffered_; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  bool unbuffered_;
+};
+
+// The screen as a sink: bytes go through the console (7, 8, 10 and 13 act as the console says).
+class ScreenSink : public ByteSink {
+ public:
+  bool Write(const char* data, size_t size) override;
+  bool Close() override { return true; }
+  bool Unbuffered() const override { return true; }
+};
+
+// ---- Text streams ----
+
+class TextReader {
+ public:
+  static constexpr size_t kBufferSize = 256 * 1024;
+
+  TextReader();
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  bool Open(std::string_view name);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // No byte left, or the next byte is 0x1A.
+  bool AtEnd() {
+    if (pos_ == len_ && !Fill()) return true;
+    return buf_[pos_] == 0x1A;
+  }
+  // The next byte is a carriage return, or the text has ended.
+  bool AtEol() { return AtEnd() || buf_[pos_] == '\r'; }
+  // Only when !AtEnd().
+  uint8_t ReadByte() { return static_cast<uint8_t>(buf_[pos_++]); }
+  // Skips a carriage return and a line feed right after it; nothing at the end of the text.
+  void SkipLineEnd();
+  // Appends up to `max` bytes of the current line to `out`, stopping before a carriage return or
+  // the end of the text. Returns the number of bytes taken.
+  size_t TakeLineBytes(std::string& out, size_t max);
+  // Offset of the next byte in the file, and a jump back to a remembered one.
+  uint64_t Offset() const { return file_offset_ - (len_ - pos_); }
+  bool Seek(uint64_t offset);
+  // True when a read failed; the stream then counts as ended.
+  bool Failed() const { return failed_; }
+  int fd() const { return fd_; }
+
+ private:
+  bool Fill();
+
+  int fd_ = -1;
+  std::unique_ptr<char[]> buf_;
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  uint64_t file_offset_ = 0;  // offset just after the buffered bytes
+  bool failed_ = false;
+};
+
+class TextWriter {
+ public:
+  static constexpr size_t kBufferSize = 256 * 1024;
+
+  TextWriter();
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates (or truncates) a file; false when it cannot.
+  bool Create(std::string_view name);
+  bool Append(std::string_view name);
+  // Writes into a sink of the caller's choice (a device, the screen, a pipe).
+  void Attach(std::unique_ptr<ByteSink> sink);
+
+  void Write(std::string_view bytes) {
+    if (buffered_ && len_ + bytes.size() <= kBufferSize) {
+      bytes.copy(buf_.get() + len_, bytes.size());
+      len_ += bytes.size();
+      return;
+    }
+    WriteSlow(bytes);
+  }
+  void Put(char c) {
+    if (buffered_ && len_ < kBufferSize) {
+      buf_[len_++] = c;
+      return;
+    }
+    WriteSlow(std::string_view(&c, 1));
+  }
+  void WriteLineEnd() { Write("\r\n"); }
+
+  // Sends buffered bytes on; returns Ok().
+  bool Flush();
+  // Flushes and closes; returns true only when every byte ever written arrived.
+  bool Close();
+  bool IsOpen() const { return sink_ != nullptr; }
+  bool Ok() const { return error_ == 0; }
+  int Error() const { return error_; }
+  uint64_t BytesWritten() const { return written_ + len_; }
+
+ private:
+  void WriteSlow(std::string_view bytes);
+
+  std::unique_ptr<ByteSink> sink_;
+  std::unique_ptr<char[]> buf_;
+  size_t len_ = 0;
+  uint64_t written_ = 0;
+  bool buffered_ = true;
+  int error_ = 0;
+};
+
+// Opens where a report or printed text goes: "" is the screen, a device name its device (see
+// devices.h), anything else a file, created or (with append) extended. False when it cannot.
+bool OpenOutput(TextWriter& writer, std::string_view name, bool append);
+
+// ---- Safe replacement of a file's content ----
+
+// Writes a new content beside the target and puts it in place with one rename, so that the
+// target is at every instant either wholly old or wholly new. Mode and stamp are carried over.
+class FileReplacement {
+ public:
+  ~FileReplacement();
+  bool Begin(std::string_view target);
+  TextWriter& Out() { return out_; }
+  // Puts the new content in place with the given stamp; false (old content kept) on any failure.
+  bool Commit(const FileStamp& stamp);
+  // Drops the new content; the target stays as it was.
+  void Abandon();
+  int Error() const { return error_; }
+
+ private:
+  std::string target_;
+  std::string temp_;
+  TextWriter out_;
+  int error_ = 0;
+};
+
+// Copies source to destination byte for byte through a new file put in place by rename, with the
+// source's stamp. Opens the source first: a source that cannot be read leaves the destination
+// untouched. Returns false (and leaves the destination as it was) on any failure.
+bool CopyFileKeepTime(std::string_view source, std::string_view destination);
+
+// Creates a work file exclusively (never through a symbolic link), replacing a stale one of the
+// same name left by an interrupted run.
+bool CreateWorkFile(TextWriter& writer, std::string_view name);
+
+// ---- Faults, for tests: make writes fail after a number of bytes, as a full disk does ----
+
+void SetWriteFault(long long fail_after_bytes, int error_code);
+void ClearWriteFault();
+
+// ---- Directory search ----
+
+struct DirEntry {
+  std::string name;   // as it is on disk
+  uint8_t attribute;  // 0x20 writable file, 0x21 not writable, +0x02 hidden (dot), 0x10 directory
+};
+
+// Entries matching a pattern with '*' and '?' (case-insensitive; "*.*" matches every name), in
+// name order. Each Next() looks at the directory afresh, so an entry created during the run that
+// sorts after the last one returned is still visited.
+class DirSearch {
+ public:
+  explicit DirSearch(std::string_view pattern);
+  bool Next(DirEntry& entry);
+
+ private:
+  std::string directory_;  // on disk, "" for the current directory
+  std::string mask_;
+  std::string last_;
+  bool started_ = false;
+};
+
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+}  // namespace zorva

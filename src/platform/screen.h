@@ -1,0 +1,78 @@
+// The 80x25 colour text screen as a pure model: cells of (code page 437 byte, attribute) with the
+// console's semantics. It performs no I/O; a presenter draws it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zorva {
+
+// Attribute byte as on the PC: bits 0-3 text colour, bits 4-6 background, bit 7 blink.
+constexpr uint8_t kStartAttribute = 0x07;  // light grey on black
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = kStartAttribute;
+  bool operator==(const Cell&) const = default;
+};
+
+class Screen {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  Screen() { Reset(); }
+
+  // Writes one byte at the cursor and advances: 7 rings the bell, 8 moves one column left unless
+  // at column 1, 10 is a line feed, 13 a carriage return; after column 80 the cursor wraps, and a
+  // line feed on the last row scrolls up, the new row blank in the current attribute.
+  void PutChar(uint8_t c);
+  void Write(std::string_view bytes) {
+    for (char c : bytes) PutChar(static_cast<uint8_t>(c));
+  }
+  void NewLine() {
+    PutChar(13);
+    PutChar(10);
+  }
+
+  // A colour of 16 or more sets the blink bit; the text colour is taken modulo 16.
+  void SetTextColour(int colour);
+  void SetBackground(int colour);
+  int TextColour() const { return attr_ & 0x0F; }
+  int TextColourWithBlink() const { return (attr_ & 0x0F) | ((attr_ & 0x80) ? 0x80 : 0); }
+  int Background() const { return (attr_ >> 4) & 0x07; }
+  uint8_t Attribute() const { return attr_; }
+  void SetAttribute(uint8_t attr) { attr_ = attr; }
+
+  // Columns and rows count from 1; a position outside the screen leaves the cursor where it is.
+  void MoveTo(int column, int row);
+  int Column() const { return column_; }
+  int Row() const { return row_; }
+
+  void Clear();
+  void ClearToEndOfRow();
+  // Back to 80x25 text mode as at program start: start colours, cleared, cursor home.
+  void Reset();
+
+  const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
+  // The bytes of one row (1-25), 80 of them.
+  std::string RowBytes(int row) const;
+  // Bells rung since the last TakeBells(); the presenter turns them into the terminal's bell.
+  int TakeBells() {
+    const int n = bells_;
+    bells_ = 0;
+    return n;
+  }
+
+ private:
+  void LineFeed();
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  uint8_t attr_ = kStartAttribute;
+  int column_ = 1;
+  int row_ = 1;
+  int bells_ = 0;
+};
+
+}  // namespace zorva
