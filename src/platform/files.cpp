@@ -1,0 +1,560 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/devices.h"
+#include "platform/machine.h"
+#include "platform/text.h"
+
+namespace zorva {
+namespace {
+
+// ---- Write faults for tests ----
+long long g_fault_budget = -1;  // bytes that may still be written; -1: no fault planned
+int g_fault_error = ENOSPC;
+
+// write() of everything, looping over short writes and EINTR; honours a planned fault.
+bool WriteAll(int fd, const char* data, size_t size, int& error) {
+  while (size > 0) {
+    size_t chunk = size;
+    if (g_fault_budget >= 0) {
+      if (g_fault_budget == 0) {
+        error = g_fault_error;
+        return false;
+      }
+      chunk = std::min<size_t>(chunk, static_cast<size_t>(g_fault_budget));
+    }
+    const ssize_t n = ::write(fd, data, chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (g_fault_budget >= 0) g_fault_budget -= n;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAsciiChar(a[i]) != UpperAsciiChar(b[i])) return false;
+  }
+  return true;
+}
+
+// The entry of `dir` whose name equals `component` ignoring case: the exact name when it exists.
+std::string FindComponent(const std::string& dir, std::string_view component) {
+  const std::string exact = dir + std::string(component);
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) return std::string(component);
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::string(component);
+  std::string found(component);
+  while (dirent* e = ::readdir(d)) {
+    if (EqualsIgnoringCase(e->d_name, component)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string UniqueSibling(const std::string& path) {
+  const PathParts parts = SplitPath(path);
+  static std::mt19937_64 rng(std::random_device{}() ^ static_cast<uint64_t>(::getpid()));
+  char suffix[20];
+  std::snprintf(suffix, sizeof suffix, "%08llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
+  return parts.directory + ".zorva-" + suffix + ".new";
+}
+
+}  // namespace
+
+// ---- Names ----
+
+std::string HostPath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::string resolved;
+  size_t start = 0;
+  if (!path.empty() && path[0] == '/') {
+    resolved = "/";
+    start = 1;
+  }
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    const bool last = slash == std::string::npos;
+    if (last) slash = path.size();
+    std::string_view component(path.data() + start, slash - start);
+    if (!component.empty()) {
+      if (component == "." || component == "..") {
+        resolved += std::string(component);
+      } else {
+        resolved += FindComponent(resolved, component);
+      }
+      if (!last) resolved += '/';
+    } else if (!last && !resolved.empty() && resolved.back() != '/') {
+      resolved += '/';
+    }
+    start = slash + 1;
+  }
+  return resolved;
+}
+
+bool IsDeviceName(std::string_view name) {
+  const std::string upper = UpperAsciiCopy(name);
+  if (upper == "PRN" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.starts_with("LPT") || upper.starts_with("COM")) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  struct stat sa, sb;
+  if (::stat(HostPath(a).c_str(), &sa) != 0 || ::stat(HostPath(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// ---- Whole files ----
+
+bool ReadStamp(std::string_view name, FileStamp& stamp) {
+  struct stat st;
+  if (::stat(HostPath(name).c_str(), &st) != 0) return false;
+  stamp.modified = st.st_mtim;
+  stamp.accessed = st.st_atim;
+  return true;
+}
+
+bool WriteStamp(std::string_view name, const FileStamp& stamp) {
+  const timespec times[2] = {stamp.accessed, stamp.modified};
+  return ::utimensat(AT_FDCWD, HostPath(name).c_str(), times, 0) == 0;
+}
+
+bool CanOpenReadWrite(std::string_view name) {
+  if (name.empty()) return false;
+  const int fd = ::open(HostPath(name).c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
+bool IsRegularFile(std::string_view name) {
+  struct stat st;
+  return ::stat(HostPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool RemoveFile(std::string_view name) { return ::unlink(HostPath(name).c_str()) == 0; }
+
+// ---- Sinks ----
+
+FdSink::~FdSink() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FdSink::Write(const char* data, size_t size) {
+  if (fd_ < 0) {
+    error_ = EBADF;
+    return false;
+  }
+  return WriteAll(fd_, data, size, error_);
+}
+
+bool FdSink::Close() {
+  if (fd_ < 0) return error_ == 0;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && error_ == 0) error_ = errno;
+  return error_ == 0;
+}
+
+bool ScreenSink::Write(const char* data, size_t size) {
+  TheMachine().screen.Write(std::string_view(data, size));
+  return true;
+}
+
+// ---- TextReader ----
+
+TextReader::TextReader() : buf_(new char[kBufferSize]) {}
+TextReader::~TextReader() { Close(); }
+
+bool TextReader::Open(std::string_view name) {
+  Close();
+  fd_ = ::open(HostPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) return false;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    Close();
+    return false;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  pos_ = len_ = 0;
+  file_offset_ = 0;
+  failed_ = false;
+  return true;
+}
+
+void TextReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pos_ = len_ = 0;
+}
+
+bool TextReader::Fill() {
+  if (fd_ < 0 || failed_) return false;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf_.get(), kBufferSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = n < 0;
+      pos_ = len_ = 0;
+      return false;
+    }
+    pos_ = 0;
+    len_ = static_cast<size_t>(n);
+    file_offset_ += len_;
+    return true;
+  }
+}
+
+void TextReader::SkipLineEnd() {
+  if (AtEnd() || buf_[pos_] != '\r') return;
+  ++pos_;
+  if (!AtEnd() && buf_[pos_] == '\n') ++pos_;
+}
+
+size_t TextReader::TakeLineBytes(std::string& out, size_t max) {
+  size_t taken = 0;
+  while (taken < max && !AtEol()) {
+    const char* start = buf_.get() + pos_;
+    size_t window = std::min(max - taken, len_ - pos_);
+    // The first carriage return or end-of-text mark in the window ends the run of line bytes.
+    const void* cr = std::memchr(start, '\r', window);
+    if (cr) window = static_cast<size_t>(static_cast<const char*>(cr) - start);
+    const void* eot = std::memchr(start, 0x1A, window);
+    if (eot) window = static_cast<size_t>(static_cast<const char*>(eot) - start);
+    out.append(start, window);
+    pos_ += window;
+    taken += window;
+  }
+  return taken;
+}
+
+bool TextReader::Seek(uint64_t offset) {
+  if (fd_ < 0) return false;
+  if (offset <= file_offset_ && offset >= file_offset_ - len_) {
+    pos_ = static_cast<size_t>(offset - (file_offset_ - len_));
+    return true;
+  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  file_offset_ = offset;
+  pos_ = len_ = 0;
+  failed_ = false;
+  return true;
+}
+
+// ---- TextWriter ----
+
+TextWriter::TextWriter() : buf_(new char[kBufferSize]) {}
+TextWriter::~TextWriter() { Close(); }
+
+namespace {
+int OpenForWriting(std::string_view name, int flags) {
+  return ::open(HostPath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | flags, 0666);
+}
+}  // namespace
+
+bool TextWriter::Create(std::string_view name) {
+  Close();
+  const int fd = OpenForWriting(name, O_TRUNC);
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
+  Attach(std::make_unique<FdSink>(fd));
+  return true;
+}
+
+bool TextWriter::Append(std::string_view name) {
+  Close();
+  const int fd = OpenForWriting(name, O_APPEND);
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
+  Attach(std::make_unique<FdSink>(fd));
+  return true;
+}
+
+void TextWriter::Attach(std::unique_ptr<ByteSink> sink) {
+  Close();
+  sink_ = std::move(sink);
+  buffered_ = !sink_->Unbuffered();
+  len_ = 0;
+  written_ = 0;
+  error_ = 0;
+}
+
+void TextWriter::WriteSlow(std::string_view bytes) {
+  if (!sink_ || error_ != 0) {
+    if (!sink_ && error_ == 0) error_ = EBADF;
+    return;
+  }
+  if (!buffered_) {
+    if (!sink_->Write(bytes.data(), bytes.size())) error_ = sink_->Error();
+    written_ += bytes.size();
+    return;
+  }
+  if (!Flush()) return;
+  if (bytes.size() >= kBufferSize) {
+    if (!sink_->Write(bytes.data(), bytes.size())) error_ = sink_->Error();
+    written_ += bytes.size();
+    return;
+  }
+  bytes.copy(buf_.get(), bytes.size());
+  len_ = bytes.size();
+}
+
+bool TextWriter::Flush() {
+  if (sink_ && error_ == 0 && len_ > 0) {
+    if (!sink_->Write(buf_.get(), len_)) error_ = sink_->Error() ? sink_->Error() : EIO;
+    written_ += len_;
+  }
+  len_ = 0;
+  return error_ == 0;
+}
+
+bool TextWriter::Close() {
+  if (!sink_) return error_ == 0;
+  Flush();
+  if (!sink_->Close() && error_ == 0) error_ = sink_->Error() ? sink_->Error() : EIO;
+  sink_.reset();
+  return error_ == 0;
+}
+
+bool OpenOutput(TextWriter& writer, std::string_view name, bool append) {
+  if (name.empty()) {
+    writer.Attach(std::make_unique<ScreenSink>());
+    return true;
+  }
+  if (IsDeviceName(name)) {
+    int error = 0;
+    auto sink = OpenDevice(name, error);
+    if (!sink) return false;
+    writer.Attach(std::move(sink));
+    return true;
+  }
+  return append ? writer.Append(name) : writer.Create(name);
+}
+
+// ---- FileReplacement ----
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+bool FileReplacement::Begin(std::string_view target) {
+  Abandon();
+  // Through a symbolic link, the file it points to gets the new content, as a write would do.
+  target_ = HostPath(target);
+  char real[4096];
+  if (::realpath(target_.c_str(), real)) target_ = real;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    temp_ = UniqueSibling(target_);
+    const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      out_.Attach(std::make_unique<FdSink>(fd));
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  error_ = errno;
+  temp_.clear();
+  return false;
+}
+
+bool FileReplacement::Commit(const FileStamp& stamp) {
+  if (temp_.empty()) return false;
+  if (!out_.Close()) {
+    error_ = out_.Error();
+    Abandon();
+    return false;
+  }
+  struct stat st;
+  if (::stat(target_.c_str(), &st) == 0) {
+    ::chmod(temp_.c_str(), st.st_mode & 07777);
+    if (::chown(temp_.c_str(), st.st_uid, st.st_gid) != 0) {
+      // Another owner cannot be kept by an ordinary user; the content matters more.
+    }
+  } else {
+    ::chmod(temp_.c_str(), 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+  }
+  const timespec times[2] = {stamp.accessed, stamp.modified};
+  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+  bool durable = fd >= 0 && ::futimens(fd, times) == 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!durable || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    error_ = errno ? errno : EIO;
+    Abandon();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void FileReplacement::Abandon() {
+  out_.Close();
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool CopyFileKeepTime(std::string_view source, std::string_view destination) {
+  const std::string from = HostPath(source);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (in < 0) return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  FileStamp stamp{st.st_mtim, st.st_atim};
+  FileReplacement replacement;
+  if (!replacement.Begin(destination)) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  static constexpr size_t kCopyBuffer = 1 << 20;
+  std::unique_ptr<char[]> buf(new char[kCopyBuffer]);
+  for (;;) {
+    const ssize_t n = ::read(in, buf.get(), kCopyBuffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    replacement.Out().Write(std::string_view(buf.get(), static_cast<size_t>(n)));
+    if (!replacement.Out().Ok()) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  if (!ok) {
+    replacement.Abandon();
+    return false;
+  }
+  return replacement.Commit(stamp);
+}
+
+bool CreateWorkFile(TextWriter& writer, std::string_view name) {
+  const std::string path = HostPath(name);
+  // A stale work file (or anything planted under its name) is removed, never followed.
+  ::unlink(path.c_str());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  writer.Attach(std::make_unique<FdSink>(fd));
+  return true;
+}
+
+void SetWriteFault(long long fail_after_bytes, int error_code) {
+  g_fault_budget = fail_after_bytes;
+  g_fault_error = error_code;
+}
+
+void ClearWriteFault() { g_fault_budget = -1; }
+
+// ---- Directory search ----
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  if (mask == "*.*") return true;
+  // Iterative wildcard match with one backtrack point, case-insensitive.
+  size_t n = 0, m = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || UpperAsciiChar(mask[m]) == UpperAsciiChar(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      star = m++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      m = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+DirSearch::DirSearch(std::string_view pattern) {
+  const PathParts parts = SplitPath(pattern);
+  directory_ = parts.directory.empty() ? "" : HostPath(parts.directory);
+  if (!directory_.empty() && directory_.back() != '/') directory_ += '/';
+  mask_ = parts.name + parts.extension;
+}
+
+namespace {
+// Name order: case-insensitive, then by bytes, so "a.txt" and "A.TXT" keep a stable order.
+bool NameBefore(const std::string& a, const std::string& b) {
+  const std::string ua = UpperAsciiCopy(a), ub = UpperAsciiCopy(b);
+  return ua != ub ? ua < ub : a < b;
+}
+
+uint8_t AttributeOf(const std::string& path, const std::string& name, bool& listed) {
+  struct stat st;
+  listed = false;
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  uint8_t attribute = 0;
+  if (S_ISDIR(st.st_mode)) {
+    attribute = 0x10;
+  } else if (S_ISREG(st.st_mode)) {
+    // The mode bits count too: for root access() grants writing even to a read-only file.
+    const bool writable = ::access(path.c_str(), W_OK) == 0 && (st.st_mode & 0222) != 0;
+    attribute = writable ? 0x20 : 0x21;
+  } else {
+    return 0;
+  }
+  if (name[0] == '.') attribute |= 0x02;
+  listed = true;
+  return attribute;
+}
+}  // namespace
+
+bool DirSearch::Next(DirEntry& entry) {
+  DIR* d = ::opendir(directory_.empty() ? "." : directory_.c_str());
+  if (!d) return false;
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (!MatchesMask(name, mask_)) continue;
+    if (started_ && !NameBefore(last_, name)) continue;
+    if (best.empty() || NameBefore(name, best)) best = name;
+  }
+  ::closedir(d);
+  while (!best.empty()) {
+    bool listed = false;
+    const uint8_t attribute = AttributeOf(directory_ + best, best, listed);
+    started_ = true;
+    last_ = best;
+    if (listed) {
+      entry = DirEntry{best, attribute};
+      return true;
+    }
+    // Vanished or not a file nor a directory: look for the next one.
+    return Next(entry);
+  }
+  return false;
+}
+
+}  // namespace zorva
