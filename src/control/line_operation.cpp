@@ -1,0 +1,93 @@
+#include "control/line_operation.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/prompts.h"
+#include "control/file_errors.h"
+#include "control/selection.h"
+#include "platform/dos_text.h"
+
+namespace zorva {
+namespace {
+
+FileReplacement g_replacement;
+FileStamp g_stamp;
+bool g_active = false;
+
+// The work file holds the old content: a second name for the same data where the file system
+// allows it (instant, and the data stays put since the new content goes to a new file), a copy
+// otherwise.
+bool KeepOldContent(const std::string& file) {
+  const std::string work = HostPath(kWorkFile1);
+  ::unlink(work.c_str());  // a stale work file of an interrupted run; the file itself is whole
+  if (::link(HostPath(file).c_str(), work.c_str()) == 0) return true;
+  return CopyFileKeepTime(file, kWorkFile1);
+}
+
+}  // namespace
+
+TextReader SourceCopy;
+TextWriter& WorkingFile = g_replacement.Out();
+
+bool BeginLineOperation() {
+  ShowWait();
+  AbandonLineOperation();
+  const std::string& file = CurrentFile;
+  if (!ReadStamp(file, g_stamp) || !IsRegularFile(file)) {
+    ReportFileError("Non posso leggere il file"_dos, file, errno ? errno : ENOENT);
+    return false;
+  }
+  // Where no work file can be made here, the file itself is read: it stays untouched until the
+  // new content replaces it.
+  const bool have_work_file = KeepOldContent(file);
+  if (!SourceCopy.Open(have_work_file ? std::string_view(kWorkFile1) : std::string_view(file)) ||
+      !g_replacement.Begin(file)) {
+    const int error = errno ? errno : EIO;
+    SourceCopy.Close();
+    RemoveFile(kWorkFile1);
+    ReportFileError("Non posso riscrivere il file"_dos, file, error, "il file resta com'era."_dos);
+    return false;
+  }
+  g_active = true;
+  return true;
+}
+
+void ReadChunk(TextReader& stream, std::string& piece, bool& line_ended) {
+  piece.clear();
+  stream.TakeLineBytes(piece, kChunkBytes);
+  line_ended = stream.AtEol();
+  if (line_ended) stream.SkipLineEnd();
+}
+
+bool EndLineOperation() {
+  if (!g_active) return false;
+  g_active = false;
+  const bool read_ok = !SourceCopy.Failed();
+  SourceCopy.Close();
+  bool ok = false;
+  int error = EIO;
+  if (read_ok) {
+    ok = g_replacement.Commit(g_stamp);
+    error = g_replacement.Error();
+  } else {
+    g_replacement.Abandon();
+  }
+  RemoveFile(kWorkFile1);
+  if (!ok) {
+    ReportFileError("Non ho potuto riscrivere il file"_dos, CurrentFile, error ? error : EIO,
+                    "il file resta com'era."_dos);
+  }
+  return ok;
+}
+
+void AbandonLineOperation() {
+  if (!g_active) return;
+  g_active = false;
+  SourceCopy.Close();
+  g_replacement.Abandon();
+  RemoveFile(kWorkFile1);
+}
+
+}  // namespace zorva

@@ -1,0 +1,211 @@
+#include "control/menu.h"
+
+#include <array>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/markup.h"
+#include "console/prompts.h"
+#include "console/tones.h"
+#include "control/dispatch.h"
+#include "control/selection.h"
+#include "control/start.h"
+#include "platform/dos_text.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/text.h"
+
+namespace zorva {
+
+uint8_t ChosenKey = 0;
+bool AskSettings = false;
+char LastKey = 0;
+
+namespace {
+
+// Labels are UTF-8 here and shown through the code page 437 conversion.
+constexpr std::array<MenuEntry, 30> kMenuTable = {{
+    {0, "---------------MODIFICA---------------", 2, 4, 3},
+    {'1', "Tutto in Minuscolo", 3, 5, 11},
+    {'2', "Tutto in Maiuscolo", 3, 6, 11},
+    {'3', "Lettere Maiuscole a Inizio Riga", 3, 7, 11},
+    {'4', "Elimina le Righe Vuote", 3, 8, 11},
+    {'5', "Maiuscole Dopo Punteggiatura", 3, 9, 11},
+    {'C', "Conversione tra Caratteri", 3, 10, 11},
+    {'Z', "Imposta N Caratteri per Riga", 3, 11, 11},
+    {'H', "Trasforma HTML in TESTO (.HTM)", 3, 12, 11},
+    {'F', "Sostituzione parole (da .SOS)", 3, 13, 11},
+    {'O', "Contrazione delle Righe", 3, 14, 11},
+    {'U', "Più Car.Invio (#13) in uno Solo", 3, 15, 11},
+    {'Y', "Più Car.Spazio in uno Solo", 3, 16, 11},
+    {'9', "Sostituisce TAB (#9) con Spazi", 3, 17, 11},
+    {'D', "Toglie Righe Successive Doppie", 3, 18, 11},
+    {0, "--------------------------------------", 2, 19, 3},
+    {0, "---------------ANALISI----------------", 42, 4, 2},
+    {'I', "Crea Indice-Parole (in file.IND)", 43, 5, 10},
+    {'R', "Crittografazione   (in file.CRT)", 43, 6, 10},
+    {'T', "Decrittografazione (in file.DCR)", 43, 7, 10},
+    {'P', "Cerca Una Parola", 43, 8, 10},
+    {'E', "Cerca Caratteri Estranei", 43, 9, 10},
+    {0, "----------------VISITA----------------", 42, 10, 5},
+    {'V', "Vedi il Contenuto", 43, 11, 13},
+    {'M', "Mostra Contenuto con Numeri Riga", 43, 12, 13},
+    {'S', "Stampa su Dispositivo", 43, 13, 13},
+    {'A', "Annulla Tutte le Operazioni", 43, 14, 13},
+    {'0', "Informazioni", 43, 15, 13},
+    {27, "[ESC]e", 42, 16, 13},
+    {0, "--------------------------------------", 42, 17, 5},
+}};
+
+bool IsMenuKey(uint8_t key) {
+  if (key == 0) return false;
+  for (const MenuEntry& entry : kMenuTable) {
+    if (entry.key == key) return true;
+  }
+  return false;
+}
+
+std::string VersionText() { return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor); }
+
+void DrawHeader() {
+  WriteMarkup("^C15^S01%c^C09^X75^Y01v" + VersionText());
+  WriteMarkup("^X15^Y01^C02*** ^C10ZORVA^C02 - Trasformazioni di Testi DOS ***  di ^C10Squadra ZORVA^C14%n");
+  std::string line = GlobalMode ? "TANTI File di Testo: ^C11" + FilePattern : "File di Testo: ^C11" + CurrentFile;
+  line = CutTo(line, 80);
+  const int column = (80 - (static_cast<int>(line.size()) - 4)) / 2 + 1;
+  TheMachine().screen.MoveTo(column, 2);
+  WriteMarkup(line);
+  DrawSwitchLine();
+  WriteMarkup("^C15^X30^Y03OPERAZIONI POSSIBILI:");
+}
+
+void ChooseOperation() {
+  if (PrintOnly) {
+    ChosenKey = 'S';
+    return;
+  }
+  DrawMenu(true);
+  do {
+    ChosenKey = ReadKeyPairUpper().character;
+  } while (!IsMenuKey(ChosenKey));
+  ToneClick();
+}
+
+void AskToFinish() {
+  WriteMarkup(
+      "^X11^Y25^S04^C15 Vuoi veramente finire di modificare il file? [^C10S^C15ì/^C10N^C15o/^C10T^C15utti] ^S01"_dos);
+  uint8_t key;
+  do {
+    key = ReadKeyPairUpper().character;
+  } while (key != 13 && key != 27 && key != 'N' && key != 'S' && key != 'T');
+  ToneConfirm();
+  if (key == 'S' || key == 13) QuitState = 1;
+  if (key == 'T') QuitState = 2;
+}
+
+// Runs the chosen operation on every file the pattern selects, searching the directory afresh.
+void RunOnEveryFile() {
+  const PathParts pattern = SplitPath(FilePattern);
+  int count = 0;
+  DirSearch search(FilePattern);
+  DirEntry entry;
+  while (search.Next(entry)) {
+    if (!PassesAttributeTest(entry.attribute)) continue;
+    if (IsBackupName(entry.name)) {
+      WriteMarkup("^C15[^C04x^C15] ^C12NON POSSO MODIFICARE IL FILE DI BACK-UP \"^C13" + entry.name + "^C12\" !%n");
+      continue;
+    }
+    CurrentFile = CutTo(pattern.directory + entry.name, 255);
+    WriteMarkup("^C15[^C10√^C15] USANDO IL FILE \"^C11"_dos + entry.name + "^C15\" <<<");
+    for (size_t n = entry.name.size(); n <= 20; ++n) WritePlain("=");
+    WriteLineEnd();
+    SetTextColour(15);
+    RunOperation();
+    ++count;
+  }
+  if (count == 0) {
+    WriteMarkup("^C04!!! ^C12NESSUN FILE SELEZIONATO ^C04!!!%n");
+  } else if (count == 1) {
+    WritePlain("--> 1 File Usato.");
+    WriteLineEnd();
+  } else {
+    WritePlain("--> " + std::to_string(count) + " File Usati.");
+    WriteLineEnd();
+  }
+}
+
+void RunChosenOperation() {
+  Screen& screen = TheMachine().screen;
+  SetBackground(0);
+  SetTextColour(15);
+  const int first_row = screen.Row();
+  for (int row = 25; row >= first_row; --row) {
+    screen.MoveTo(1, row);
+    screen.ClearToEndOfRow();
+  }
+  AskSettings = true;
+  if (GlobalMode) {
+    RunOnEveryFile();
+  } else {
+    RunOperation();
+  }
+  ToneConfirm();
+  LastKey = WaitForKey("^C15[^C10Fatto^C11, Premi un Tasto^C15]");
+}
+
+}  // namespace
+
+void ResetMenuState() {
+  ChosenKey = 0;
+  AskSettings = false;
+  LastKey = 0;
+}
+
+void DrawSwitchLine() {
+  WriteMarkup("^X32^Y25");
+  WriteMarkup(std::string(GlobalMode ? "  ^C03" : "  ^C09") + "Globale");
+  WriteMarkup(std::string(BeepEnabled ? "  ^C03" : "  ^C09") + "Beep");
+}
+
+void DrawMenu(bool show_all) {
+  Screen& screen = TheMachine().screen;
+  int max_row = 1;
+  for (const MenuEntry& entry : kMenuTable) {
+    screen.MoveTo(entry.column, entry.row);
+    max_row = std::max<int>(max_row, entry.row);
+    if (show_all || entry.key == ChosenKey) {
+      SetTextColour(entry.colour);
+    } else {
+      SetTextColour(entry.key == 0 ? 8 : 9);
+    }
+    if (entry.key != 0 && entry.key != 27) WritePlain(std::string("[") + static_cast<char>(entry.key) + "] ");
+    WritePlain(Utf8ToCp437(entry.label));
+  }
+  screen.MoveTo(1, max_row + 2);
+}
+
+void RunOperation() {
+  if (const OperationFn run = FindOperation(ChosenKey)) run();
+}
+
+void ShowInfo() {
+  WriteMarkup("^C11ZORVA ^C15" + VersionText() +
+              "^C11: trasformazioni e analisi di file di testo DOS, fatto dalla ^C14Squadra ZORVA^C11.%n");
+  WriteMarkup("^C11Software ^C15libero^C11, riscritto per ^C14Linux^C11 nel ^C152026^C11 per chi lavora ogni giorno sui testi.%n"_dos);
+  WaitForKey();
+}
+
+void MenuPass() {
+  DrawHeader();
+  ChooseOperation();
+  WriteMarkup("^C12^X29^Y03ESEGUENDO L'OPERAZIONE:");
+  DrawMenu(false);
+  if (ChosenKey == 27) {
+    AskToFinish();
+  } else {
+    RunChosenOperation();
+  }
+  if (PrintOnly) QuitState = 1;
+}
+
+}  // namespace zorva

@@ -1,0 +1,27 @@
+// The start of the program: console and timer, the program's directory, the banner, the options
+// and the usage screen; and the main sequence that runs the files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zorva {
+
+extern std::string ProgramDir;  // directory of the running program, with a trailing '/'
+extern bool PrintOnly;
+extern bool GlobalMode;
+
+inline constexpr int kVersionMajor = 8;
+inline constexpr int kVersionMinor = 1;
+
+bool HasParameter(std::string_view option);
+void SetProgramDir();
+[[noreturn]] void ShowUsage();
+void StartProgram();
+
+// The whole program on the machine installed: returns the exit code.
+int RunProgram();
+
+void ResetStartState();
+
+}  // namespace zorva

@@ -1,0 +1,35 @@
+// Menu keys '1'-'5': case changes and the removal of empty lines, line by line through the frame.
+#pragma once
+
+#include <string>
+
+#include "platform/text.h"
+
+namespace zorva {
+
+// '!', '.' and '?': the bytes after which a sentence starts.
+extern const CharSet SentenceEnds;
+
+void LowerCaseFile();         // '1'
+void UpperCaseFile();         // '2'
+void CapitalizeLineStarts();  // '3'
+void DeleteEmptyLines();      // '4'
+void CapitalizeSentences();   // '5'
+
+// The rules on one chunk, with the flags they carry from chunk to chunk.
+struct LineStartCapitalizer {
+  bool at_line_start = true;
+  void Apply(std::string& chunk, bool line_ended);
+};
+struct EmptyLineFilter {
+  bool previous_ended = true;
+  // False when the chunk is an empty line to drop.
+  bool Keep(const std::string& chunk, bool line_ended);
+};
+struct SentenceCapitalizer {
+  bool capital_due = true;
+  bool previous_ended = true;
+  void Apply(std::string& chunk, bool line_ended);
+};
+
+}  // namespace zorva

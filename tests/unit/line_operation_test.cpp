@@ -1,0 +1,109 @@
+#include "control/line_operation.h"
+
+#include <gtest/gtest.h>
+
+#include "control/selection.h"
+#include "program_harness.h"
+#include "transform/case_operations.h"
+
+namespace zorva {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+struct Piece {
+  std::string bytes;
+  bool ended;
+  bool operator==(const Piece&) const = default;
+};
+
+std::vector<Piece> Chunks(const std::string& content) {
+  WriteFile("in.txt", content);
+  TextReader in;
+  EXPECT_TRUE(in.Open("in.txt"));
+  std::vector<Piece> pieces;
+  std::string piece;
+  bool ended = false;
+  while (!in.AtEnd()) {
+    ReadChunk(in, piece, ended);
+    pieces.push_back({piece, ended});
+  }
+  return pieces;
+}
+
+TEST(ReadChunk, CutsLinesByTheTextRules) {
+  TempDir dir;
+  const std::string a220(220, 'a'), b220(220, 'b'), c60(60, 'c');
+  struct Case {
+    std::string name, content;
+    std::vector<Piece> expected;
+  } cases[] = {
+      {"500-byte line", a220 + b220 + c60 + "\r\n", {{a220, false}, {b220, false}, {c60, true}}},
+      {"empty line", "\r\nx\r\n", {{"", true}, {"x", true}}},
+      {"no last line end", "x\r\ny", {{"x", true}, {"y", true}}},
+      {"0x1A in the middle", "ab\x1A" "cd\r\n", {{"ab", true}}},
+      {"0x1A at the end", "ab\r\n\x1A", {{"ab", true}}},
+      {"lone LF", "a\nb\r\n", {{"a\nb", true}}},
+      {"lone CR", "a\rb", {{"a", true}, {"b", true}}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Chunks(c.content), c.expected) << c.name;
+}
+
+// Runs one menu key on a file through the whole program and returns the new content.
+std::string AfterOperation(const std::string& content, const std::string& key) {
+  WriteFile("t.txt", content);
+  testing::SetOldStamp("t.txt");
+  testing::ProgramHarness program;
+  EXPECT_EQ(program.Run({"t.txt"}, key + " \x1bS"), 0);
+  EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789})) << key;
+  EXPECT_FALSE(testing::Exists("$ZORVA$1.TMP"));
+  return ReadFile("t.txt");
+}
+
+TEST(CaseOperations, RewriteTheFileByTheirRules) {
+  TempDir dir;
+  const std::string filler(219, ' ');
+  struct Case {
+    const char* key;
+    std::string before, after;
+  } cases[] = {
+      {"1", "PERCH\x90 Ciao\r\n", "perch\x90 ciao\r\n"},
+      {"2", "perch\x82 ciao", "PERCH\x82 CIAO\r\n"},
+      {"2", "123,.;\r\n", "123,.;\r\n"},
+      {"3", "   1) elenco\r\n\x8A vero\r\nEcco\r\n", "   1) Elenco\r\n\x8A Vero\r\nEcco\r\n"},
+      {"3", filler + "1x\r\n", filler + "1x\r\n"},
+      {"4", "a\r\n\r\n\r\nb\r\n   \r\n", "a\r\nb\r\n   \r\n"},
+      {"4", "\r\n\r\n", ""},
+      {"5", "fine. inizio! altro? ecco\r\n", "Fine. Inizio! Altro? Ecco\r\n"},
+      {"5", "circa 3.5 metri\r\n", "Circa 3.5 Metri\r\n"},
+      {"5", "fine.\r\nnuova\r\n", "Fine.\r\nNuova\r\n"},
+      {"5", "fine\r\nnuova\r\n", "Fine\r\nnuova\r\n"},
+      {"5", "a\r\n\r\nb\r\n", "A\r\n\r\nB\r\n"},
+      {"5", "Fine. \x8A vero\r\n", "Fine. \x8A Vero\r\n"},
+      {"5", "A" + std::string(218, 'x') + ".y\r\n", "A" + std::string(218, 'x') + ".Y\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AfterOperation(c.before, c.key), c.after) << c.key << ": " << c.before;
+}
+
+TEST(LineOperation, AFullDiskKeepsTheOldContentAndSaysSo) {
+  TempDir dir;
+  const std::string content = std::string(1 << 20, 'a') + "\r\n";
+  WriteFile("t.txt", content);
+  testing::SetOldStamp("t.txt");
+  testing::ProgramHarness program;
+  // The backup gets through whole; the rewrite meets a full disk part-way.
+  SetWriteFault(static_cast<long long>(content.size()) + 1000, ENOSPC);
+  const int code = program.Run({"t.txt"}, "2");  // the keys end at the closing pause
+  ClearWriteFault();
+  EXPECT_EQ(code, 3);
+  EXPECT_NE(program.AllRows().find("disco pieno"), std::string::npos) << program.AllRows();
+  EXPECT_EQ(ReadFile("t.txt"), content);
+  EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // the file and its backup
+}
+
+}  // namespace
+}  // namespace zorva

@@ -1,0 +1,50 @@
+// Runs the whole program in-process: scripted keys, an instant clock, a silent speaker and the
+// in-memory screen, on real files in a scratch directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "control/start.h"
+#include "platform/machine.h"
+#include "temp_dir.h"
+
+namespace zorva::testing {
+
+class ProgramHarness {
+ public:
+  // Parameters as typed after the program name; the program believes it lives in `program_dir`.
+  int Run(std::vector<std::string> parameters, std::string_view keys,
+          const std::string& program_dir = "/usr/lib/zorva/") {
+    machine_.keys.Push(keys);
+    parameters.insert(parameters.begin(), program_dir + "zorva");
+    TheMachine().parameters = parameters;
+    try {
+      return RunProgram();
+    } catch (const ProgramEnd& end) {
+      return end.exit_code;
+    }
+  }
+  ScriptedKeys& keys() { return machine_.keys; }
+  InstantClock& clock() { return machine_.clock; }
+  RecordingSpeaker& speaker() { return machine_.speaker; }
+  const Screen& screen() const { return TheMachine().screen; }
+
+  // The text of a screen row (1-25) with trailing blanks trimmed.
+  std::string Row(int row) const {
+    std::string text = TheMachine().screen.RowBytes(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  // Every row, joined by newlines, for messages and searches.
+  std::string AllRows() const {
+    std::string all;
+    for (int r = 1; r <= Screen::kRows; ++r) all += Row(r) + "\n";
+    return all;
+  }
+
+ private:
+  TestMachine machine_;
+};
+
+}  // namespace zorva::testing
