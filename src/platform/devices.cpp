@@ -214,7 +214,9 @@ class ProcessSink : public ByteSink {
 
 // The child reads the pipe and writes nowhere: its messages would spoil the full-screen display,
 // and its exit status says all the program needs. It gets the signal dispositions and mask of a
-// fresh program, not the ones this program chose for itself (SIGPIPE ignored, among others).
+// fresh program, not the ones this program chose for itself (SIGPIPE ignored, among others), and
+// a process group of its own, so that a stuck command is stopped together with its children and
+// never reads the keys meant for this program.
 bool ProcessSink::Start() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -233,7 +235,9 @@ bool ProcessSink::Start() {
   posix_spawnattr_setsigdefault(&attributes, &signals);
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   for (std::string& argument : arguments_) argv.push_back(argument.data());
@@ -253,7 +257,8 @@ bool ProcessSink::Start() {
   return true;
 }
 
-// The wait status; a program still running when the stall limit has passed is killed.
+// The wait status; a program still running when the stall limit has passed is killed with its
+// process group.
 int ProcessSink::AwaitExit() {
   const auto deadline = StallDeadline();
   auto pause = std::chrono::milliseconds(1);
@@ -266,7 +271,7 @@ int ProcessSink::AwaitExit() {
       return 0;
     }
     if (SteadyClock::now() >= deadline) {
-      ::kill(pid_, SIGKILL);
+      ::kill(-pid_, SIGKILL);
       while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
       }
       error_ = ETIMEDOUT;
