@@ -1,6 +1,27 @@
-// The DOS devices: "PRN" and "LPT1"-"LPT9" reach the system print spooler, "COM1"-"COM9" the
-// serial ports, "NUL" nothing. ZORVA_PRN, ZORVA_LPT1, ZORVA_COM1 ... override a device with a
-// device path or with "|command".
+// The DOS devices, named in any case:
+//
+//   PRN, LPT1-LPT9  the system print spooler (`lp`): one job for each opened device that received
+//                   bytes, the code page 437 text converted to UTF-8. Every printer port prints to
+//                   the default queue unless its variable names another one.
+//   COM1-COM9       the serial ports /dev/ttyS0-/dev/ttyS8, with the speed and framing the system
+//                   gave them (stty).
+//   NUL             nothing: every byte is accepted and dropped.
+//
+// The environment variables ZORVA_PRN, ZORVA_LPT1 ... ZORVA_LPT9, ZORVA_COM1 ... ZORVA_COM9 and
+// ZORVA_NUL send a device elsewhere. PRN and LPT1 are one port: each uses the other's variable
+// when its own is not set. The value is
+//
+//   |command        run by /bin/sh -c with the raw code page 437 bytes on its standard input
+//                   (the user chose the command, so it gets the bytes as a DOS printer would);
+//   a path (a '/')  a device, or a file that is created when missing and extended, never
+//                   emptied, so that consecutive print runs follow one another in it;
+//   a bare name     the print queue of that name, fed like PRN (ZORVA_LPT2=ufficio).
+//
+// Every device sink is unbuffered: each written piece has reached the device (for the spooler
+// and for a command: has been written into its pipe) when Write returns. A device that takes no
+// byte for the stall limit fails with ETIMEDOUT, and a spooler or command that has not finished
+// that long after its input ended is stopped, so that nothing ever waits for ever. A spooler or
+// command that exits with a non-zero status makes Close() fail with EIO.
 #pragma once
 
 #include <memory>
@@ -10,7 +31,12 @@
 
 namespace zorva {
 
-// The sink for a device name (any case); nullptr with `error` set when it cannot be opened.
+// The sink for a device name (any case); nullptr with `error` set when it cannot be opened
+// (ENODEV for a name that is no device).
 std::unique_ptr<ByteSink> OpenDevice(std::string_view name, int& error);
+
+// How long a device may take no byte, or a spooler go on after its input ended, before it
+// counts as failed (60 s unless changed). Returns the limit it replaces; tests shorten it.
+int SetDeviceStallLimit(int milliseconds);
 
 }  // namespace zorva
