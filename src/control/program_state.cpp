@@ -3,6 +3,7 @@
 #include "console/console_state.h"
 #include "control/line_operation.h"
 #include "control/menu.h"
+#include "control/report_name.h"
 #include "control/selection.h"
 #include "control/start.h"
 #include "platform/files.h"
@@ -14,6 +15,7 @@ void ResetProgramState() {
   ResetStartState();
   ResetSelectionState();
   ResetMenuState();
+  ResetReportName();
 }
 
 void CleanUpWorkFiles() {

@@ -321,6 +321,8 @@ std::unique_ptr<ByteSink> OpenOverride(std::string_view target, int& error) {
 
 }  // namespace
 
+bool IsDeviceName(std::string_view name) { return ParseDeviceName(name).has_value(); }
+
 std::unique_ptr<ByteSink> OpenDevice(std::string_view name, int& error) {
   const std::optional<Device> device = ParseDeviceName(name);
   if (!device) {

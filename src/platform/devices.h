@@ -31,6 +31,9 @@
 
 namespace zorva {
 
+// True when the name is one of the devices "PRN", "LPT1"-"LPT9", "COM1"-"COM9", "NUL" (any case).
+bool IsDeviceName(std::string_view name);
+
 // The sink for a device name (any case); nullptr with `error` set when it cannot be opened
 // (ENODEV for a name that is no device).
 std::unique_ptr<ByteSink> OpenDevice(std::string_view name, int& error);

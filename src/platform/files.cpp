@@ -112,13 +112,6 @@ std::string HostPath(std::string_view name) {
   return resolved;
 }
 
-bool IsDeviceName(std::string_view name) {
-  const std::string upper = UpperAsciiCopy(name);
-  if (upper == "PRN" || upper == "NUL") return true;
-  return upper.size() == 4 && (upper.starts_with("LPT") || upper.starts_with("COM")) &&
-         upper[3] >= '1' && upper[3] <= '9';
-}
-
 bool SameFile(std::string_view a, std::string_view b) {
   struct stat sa, sb;
   if (::stat(HostPath(a).c_str(), &sa) != 0 || ::stat(HostPath(b).c_str(), &sb) != 0) return false;

@@ -24,9 +24,6 @@ namespace zorva {
 // differs from it only in case.
 std::string HostPath(std::string_view name);
 
-// True when the name is one of the devices "PRN", "LPT1"-"LPT9", "COM1"-"COM9", "NUL" (any case).
-bool IsDeviceName(std::string_view name);
-
 // Two names that lead to the same file on disk (after HostPath; false when either is missing).
 bool SameFile(std::string_view a, std::string_view b);
 

@@ -1,0 +1,48 @@
+#include "control/report_name.h"
+
+#include "console/markup.h"
+#include "platform/dos_text.h"
+#include "control/line_operation.h"
+#include "control/selection.h"
+#include "control/start.h"
+#include "platform/devices.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace zorva {
+
+std::string ReportName;
+
+void ResetReportName() { ReportName.clear(); }
+
+namespace {
+
+bool IsFileOrItsBackup(std::string_view name, std::string_view file) {
+  return SameFile(name, file) || SameFile(name, BackupNameOf(file));
+}
+
+}  // namespace
+
+bool NamesFileInUse(std::string_view name) {
+  if (name.empty() || IsDeviceName(name)) return false;
+  for (std::string_view work : {kWorkFile1, kWorkFile2, kWorkFile3}) {
+    if (UpperAsciiCopy(SplitPath(name).name + SplitPath(name).extension) == work) return true;
+  }
+  if (!CurrentFile.empty() && IsFileOrItsBackup(name, CurrentFile)) return true;
+  if (!GlobalMode || FilePattern.empty()) return false;
+  const std::string directory = SplitPath(FilePattern).directory;
+  DirSearch search(FilePattern);
+  DirEntry entry;
+  while (search.Next(entry)) {
+    if (PassesAttributeTest(entry.attribute) && IsFileOrItsBackup(name, directory + entry.name)) return true;
+  }
+  return false;
+}
+
+void WarnFileInUse(std::string_view name) {
+  WriteMarkup("^C12Il file \"^C10");
+  WritePlain(name);
+  WriteMarkup("^C12\" è in uso (testo, copia di sicurezza o file di lavoro): scegli un altro nome.^C11%n"_dos);
+}
+
+}  // namespace zorva
