@@ -33,9 +33,17 @@ extern const CharSet WordChars;
 // Every byte but 0x00, 0x08 and 0x0D: what a free-text field accepts.
 extern const CharSet EditableChars;
 
+// The editor settings, for the whole run. EditNewLine: after Enter end the line below the field
+// (false: cursor back to the field's start). EditFillChar: drawn in cells beyond the text.
+// EditCursorColour, EditCursorBackground: the cursor cell. EditClearOnFirstKey: a proposed text
+// is cleared by a first typed character, Backspace or Delete.
 void SetEditorStyle(bool new_line, uint8_t fill, int cursor_colour, int cursor_background,
                     bool clear_on_first_key);
 extern bool EditNewLine;
+extern uint8_t EditFillChar;
+extern int EditCursorColour;
+extern int EditCursorBackground;
+extern bool EditClearOnFirstKey;
 
 // Edits `text` in a field at (column, row), or at the cursor where either is 0; returns on Enter.
 void LineEditor(std::string& text, bool start_empty, const CharSet& allowed, int capacity,

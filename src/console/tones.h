@@ -2,11 +2,20 @@
 // right across midnight. Tones sound only when BeepEnabled is set.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zorva {
 
 extern bool BeepEnabled;
+
+// Hundredths of a second in h hours, m minutes and s seconds; HourTable[24] is one day.
+extern std::array<int32_t, 25> HourTable;
+extern std::array<int32_t, 60> MinuteTable;
+extern std::array<int32_t, 60> SecondTable;
+
+// The time of day of the last MarkTime: the one mark every wait measures from.
+extern int32_t TimeMark;
 
 void BuildTimeTables();
 void MarkTime();

@@ -1,0 +1,42 @@
+// Reading the test machine's screen: the text of rows and the colours of cells.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace zorva {
+
+inline const Screen& TestScreen() { return TheMachine().screen; }
+
+// The bytes of a row (1-25) without its trailing blanks.
+inline std::string ScreenRow(int row) {
+  std::string bytes = TestScreen().RowBytes(row);
+  bytes.erase(bytes.find_last_not_of(' ') + 1);
+  return bytes;
+}
+
+// `length` bytes of a row from `column` on, blanks included.
+inline std::string ScreenText(int column, int row, int length) {
+  return TestScreen().RowBytes(row).substr(column - 1, length);
+}
+
+inline int CellColour(int column, int row) { return TestScreen().At(column, row).attr & 0x0F; }
+inline int CellBackground(int column, int row) {
+  return (TestScreen().At(column, row).attr >> 4) & 0x07;
+}
+inline bool CellBlinks(int column, int row) { return (TestScreen().At(column, row).attr & 0x80) != 0; }
+
+struct CursorAt {
+  int column;
+  int row;
+  bool operator==(const CursorAt&) const = default;
+};
+inline CursorAt ScreenCursor() { return CursorAt{TestScreen().Column(), TestScreen().Row()}; }
+
+inline std::ostream& operator<<(std::ostream& out, const CursorAt& at) {
+  return out << "(" << at.column << "," << at.row << ")";
+}
+
+}  // namespace zorva
