@@ -16,6 +16,7 @@ uint8_t ScriptedKeys::ReadCode() {
   if (codes_.empty()) throw ProgramEnd{3};
   const uint8_t code = codes_.front();
   codes_.pop_front();
+  if (typed_ahead_ > 0) --typed_ahead_;
   return code;
 }
 

@@ -75,22 +75,30 @@ void PresentScreen();
 
 // ---- Test services: scripted keys, an instant clock, a silent speaker that records tones. ----
 
+// Scripted keys are typed when the program asks for them, so none counts as waiting; keys pushed
+// with PushTypedAhead stand in the keyboard buffer already (and a pause discards them).
 class ScriptedKeys : public KeySource {
  public:
   // Bytes as the program reads them: characters, and 0 followed by a scan code for extended keys.
   void Push(std::string_view codes) {
     for (char c : codes) codes_.push_back(static_cast<uint8_t>(c));
   }
+  // Only before any Push: these codes are read first.
+  void PushTypedAhead(std::string_view codes) {
+    Push(codes);
+    typed_ahead_ += codes.size();
+  }
   void PushExtended(uint8_t scan) {
     codes_.push_back(0);
     codes_.push_back(scan);
   }
   uint8_t ReadCode() override;
-  bool KeyWaiting() override { return !codes_.empty(); }
+  bool KeyWaiting() override { return typed_ahead_ > 0; }
   size_t Remaining() const { return codes_.size(); }
 
  private:
   std::deque<uint8_t> codes_;
+  size_t typed_ahead_ = 0;
 };
 
 // Time stands still except when the program sleeps; Now() may also advance by a step per reading.

@@ -53,7 +53,7 @@ TEST(Selection, OnlyWritableFilesAreTakenAndBackupsAreRefused) {
   EXPECT_FALSE(Exists("ro.BAK"));
 
   ProgramHarness backups;
-  EXPECT_EQ(backups.Run({"*.bak"}, " "), 0);  // one warning, its pause answered by a key
+  EXPECT_EQ(backups.Run({"*.bak"}, "  "), 0);  // a warning for each backup, its pause answered
   EXPECT_TRUE(ScreenHas(backups, "0 file usati.")) << backups.AllRows();
   EXPECT_EQ(ReadFile("x.bak"), "old\r\n");
 }
