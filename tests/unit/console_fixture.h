@@ -13,6 +13,9 @@
 
 namespace zorva {
 
+// The codes of an extended key as the keyboard gives them: 0, then the scan code.
+inline std::string ExtendedKey(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
 class ConsoleTest : public ::testing::Test {
  protected:
   ConsoleTest() { ResetConsoleState(); }
@@ -21,9 +24,6 @@ class ConsoleTest : public ::testing::Test {
   // The tones played so far, one letter each: c click, C confirm, E the error melody (it counts
   // as one letter), any other frequency as "<hertz>".
   std::string Tones() const;
-
-  // The bytes of an extended key as the keyboard gives them.
-  static std::string Extended(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
   TestMachine machine;
 };

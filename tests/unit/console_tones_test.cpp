@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include "console/tones.h"
 #include "console_fixture.h"
 
@@ -22,8 +25,23 @@ TEST_F(TonesTest, WaitEndsWhenTheSpanHasPassedSinceTheMark) {
   EXPECT_EQ(TimeOfDayHundredths(), ((10 * 60 + 1) * 60 + 2) * 100 + 3);
 }
 
+// A clock that gives up when a wait sleeps far longer than it should: a wait that misses its end
+// fails the test rather than hanging it.
+class PatientClock : public InstantClock {
+ public:
+  void SleepMs(int milliseconds) override {
+    if (++sleeps_ > 1000) throw std::runtime_error("the wait did not end");
+    InstantClock::SleepMs(milliseconds);
+  }
+
+ private:
+  int sleeps_ = 0;
+};
+
 TEST_F(TonesTest, WaitAcrossMidnightEndsNextDayAfterTheSpan) {
-  machine.clock.Set(23, 59, 59, 95);
+  PatientClock clock;
+  TheMachine().clock = &clock;
+  clock.Set(23, 59, 59, 95);
   MarkTime();
   WaitSinceMark(0, 0, 0, 10);
   EXPECT_EQ(TimeOfDayHundredths(), 5);  // 00:00:00.05

@@ -1,4 +1,5 @@
-// Reading the test machine's screen: the text of rows and the colours of cells.
+// Reading a screen in tests (the test machine's unless another is given): the text of rows and
+// the colours of cells.
 #pragma once
 
 #include <ostream>
@@ -11,30 +12,36 @@ namespace zorva {
 inline const Screen& TestScreen() { return TheMachine().screen; }
 
 // The bytes of a row (1-25) without its trailing blanks.
-inline std::string ScreenRow(int row) {
-  std::string bytes = TestScreen().RowBytes(row);
+inline std::string ScreenRow(int row, const Screen& screen = TestScreen()) {
+  std::string bytes = screen.RowBytes(row);
   bytes.erase(bytes.find_last_not_of(' ') + 1);
   return bytes;
 }
 
 // `length` bytes of a row from `column` on, blanks included.
-inline std::string ScreenText(int column, int row, int length) {
-  return TestScreen().RowBytes(row).substr(column - 1, length);
+inline std::string ScreenText(int column, int row, int length,
+                              const Screen& screen = TestScreen()) {
+  return screen.RowBytes(row).substr(column - 1, length);
 }
 
-inline int CellColour(int column, int row) { return TestScreen().At(column, row).attr & 0x0F; }
-inline int CellBackground(int column, int row) {
-  return (TestScreen().At(column, row).attr >> 4) & 0x07;
+inline int CellColour(int column, int row, const Screen& screen = TestScreen()) {
+  return screen.At(column, row).attr & 0x0F;
 }
-inline bool CellBlinks(int column, int row) { return (TestScreen().At(column, row).attr & 0x80) != 0; }
+inline int CellBackground(int column, int row, const Screen& screen = TestScreen()) {
+  return (screen.At(column, row).attr >> 4) & 0x07;
+}
+inline bool CellBlinks(int column, int row, const Screen& screen = TestScreen()) {
+  return (screen.At(column, row).attr & 0x80) != 0;
+}
 
 struct CursorAt {
   int column;
   int row;
   bool operator==(const CursorAt&) const = default;
 };
-inline CursorAt ScreenCursor() { return CursorAt{TestScreen().Column(), TestScreen().Row()}; }
-
+inline CursorAt ScreenCursor(const Screen& screen = TestScreen()) {
+  return CursorAt{screen.Column(), screen.Row()};
+}
 inline std::ostream& operator<<(std::ostream& out, const CursorAt& at) {
   return out << "(" << at.column << "," << at.row << ")";
 }
