@@ -54,7 +54,7 @@ TEST_F(KeyReaderTest, UpperReaderRaisesOnlyTheCharacter) {
 }
 
 TEST_F(KeyReaderTest, DiscardEmptiesTheKeyboardBuffer) {
-  machine.keys.Push("abc" + ExtendedKey(scan::kF1));
+  machine.keys.PushTypedAhead("abc" + ExtendedKey(scan::kF1));
   DiscardWaitingKeys();
   EXPECT_EQ(machine.keys.Remaining(), 0u);
 }
