@@ -292,8 +292,9 @@ void KeyDecoder::FinishSequence(uint8_t final_byte) {
     if (parameter_count_ == 0) return;
     for (const NumberedSequence& s : kNumberedSequences) {
       if (s.number != parameters_[0]) continue;
-      const int from_parameter = parameter_count_ >= 2 ? ModifiersFromParameter(parameters_[1]) : 0;
-      AppendKey(codes_, s.key, s.modifiers | kNumberedFinalModifiers[numbered_final] | from_parameter);
+      const int modifiers = s.modifiers | kNumberedFinalModifiers[numbered_final] |
+                            (parameter_count_ >= 2 ? ModifiersFromParameter(parameters_[1]) : 0);
+      AppendKey(codes_, s.key, modifiers);
       return;
     }
     return;

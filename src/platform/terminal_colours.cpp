@@ -84,7 +84,8 @@ void AppendColour(std::string& out, int pc_colour, bool background, ColourMode m
 }  // namespace
 
 ColourMode ColourModeFor(const char* colorterm, const char* term) {
-  if (Contains(colorterm, "truecolor") || Contains(colorterm, "24bit") || Contains(term, "direct")) {
+  if (Contains(colorterm, "truecolor") || Contains(colorterm, "24bit") ||
+      Contains(term, "direct")) {
     return ColourMode::kTrueColour;
   }
   if (Contains(term, "256")) return ColourMode::k256;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,8 +62,8 @@ TEST(AlsaSpeaker, PlaysTheErrorMelodyAtItsFrequencies) {
     GTEST_SKIP() << "sox is not installed (Debian package sox)";
   }
 
-  char dir_template[] = "/tmp/zorva_alsa_XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir_template = std::filesystem::temp_directory_path() / "zorva_alsa_XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template.data()), nullptr);
   const std::filesystem::path dir = dir_template;
   const std::string wav = (dir / "tones.wav").string();
   const std::string config = (dir / "asound.conf").string();
@@ -94,9 +95,8 @@ TEST(AlsaSpeaker, PlaysTheErrorMelodyAtItsFrequencies) {
 
 // The library's complaints about a missing device would be written over the screen.
 TEST(AlsaSpeaker, SilentWithoutADevice) {
-  char dir_template[] = "/tmp/zorva_alsa_XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const std::string dir = dir_template;
+  std::string dir = std::filesystem::temp_directory_path() / "zorva_alsa_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   std::ofstream(dir + "/asound.conf") << "pcm.!default { type zorva_missing }\n";
   setenv("ALSA_CONFIG_PATH", (dir + "/asound.conf").c_str(), 1);
   const std::string messages = dir + "/stderr";
