@@ -1,0 +1,46 @@
+// The keyboard read from a descriptor through the key decoder.
+//
+// From a terminal, keys typed ahead count as waiting, and the screen is presented before every
+// wait. From a pipe or a file (a script), one byte is read at a time, so that the program never
+// takes bytes meant for whatever reads the input after it, and nothing counts as typed ahead.
+// The end of a script's input ends the program with exit code 3.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/key_decoder.h"
+#include "platform/machine.h"
+
+namespace zorva {
+
+// Milliseconds of the monotonic clock, the time base of the key decoder.
+int64_t MonotonicMs();
+
+class DescriptorKeys : public KeySource {
+ public:
+  enum class Kind { kTerminal, kScript };
+
+  DescriptorKeys(int fd, Kind kind) : fd_(fd), kind_(kind) {}
+
+  // Throws ProgramEnd with 128 + the signal once one asked the program to end, and with 3 at the
+  // end of a script's input (128 + SIGHUP when a terminal goes away).
+  uint8_t ReadCode() override;
+  bool KeyWaiting() override;
+
+  // True once every byte of the input has been read and decoded.
+  bool InputEnded() const { return ended_ && !decoder_.HasCode(); }
+
+ private:
+  void ThrowIfTerminationRequested() const;
+  // Waits at most `timeout_ms` (-1: without limit) for input or a signal and decodes what came.
+  void Wait(int timeout_ms);
+  void ReadAvailable();
+  void EndInput();
+
+  int fd_;
+  Kind kind_;
+  KeyDecoder decoder_;
+  bool ended_ = false;
+};
+
+}  // namespace zorva

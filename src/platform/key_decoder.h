@@ -1,0 +1,68 @@
+// Turns the bytes a terminal sends into DOS key codes: an ordinary key is its code page 437 byte,
+// an extended key is 0 followed by its PC scan code. Every variant of the cursor, editing and
+// function keys that xterm, VTE, rxvt, tmux, screen and the Linux console send is known; UTF-8
+// characters become their code page 437 bytes.
+//
+// The decoder is pure: it is fed bytes together with the time they arrived and never reads a
+// clock or a descriptor, so the Escape delay is exact and testable.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace zorva {
+
+class KeyDecoder {
+ public:
+  // An Escape byte followed by no further byte for this long is the Escape key. Terminals send a
+  // whole sequence in one write, so its bytes arrive well within this; a person cannot type a
+  // second key this fast.
+  static constexpr int64_t kEscapeDelayMs = 25;
+
+  // Takes one byte that arrived at `now_ms` (milliseconds of a clock that never goes back).
+  void Feed(uint8_t byte, int64_t now_ms);
+  // Settles what waits on time once its deadline has passed: a lone Escape becomes the Escape
+  // key, an unfinished sequence is dropped.
+  void Expire(int64_t now_ms);
+  // No byte will come any more: a pending Escape is the Escape key, anything else unfinished is
+  // dropped.
+  void EndOfInput();
+  // When Expire should be called if no byte comes first; nothing when no byte waits on time.
+  std::optional<int64_t> Deadline() const;
+
+  bool HasCode() const { return !codes_.empty(); }
+  // The next decoded code; only when HasCode().
+  uint8_t PopCode();
+
+ private:
+  enum class State { kGround, kEscape, kSequence, kUtf8 };
+
+  void FeedGround(uint8_t byte);
+  void FeedEscape(uint8_t byte);
+  void FeedSequence(uint8_t byte);
+  void FeedUtf8(uint8_t byte);
+  void StartSequence(char introducer);
+  void FinishSequence(uint8_t final_byte);
+  void EmitCharacter(uint8_t byte);
+
+  std::deque<uint8_t> codes_;
+  State state_ = State::kGround;
+  int64_t last_byte_ms_ = 0;
+
+  // The escape sequence being read: its introducer ('[', 'O', or 'L' for the Linux console's
+  // "ESC [ ["), its numeric parameters, and whether it already proved to be no key of ours.
+  static constexpr int kMaxParameters = 4;
+  char introducer_ = 0;
+  std::array<int, kMaxParameters> parameters_{};
+  int parameter_count_ = 0;
+  bool unknown_ = false;
+
+  // The UTF-8 character being read.
+  char32_t code_point_ = 0;
+  int continuation_left_ = 0;
+  uint8_t next_low_ = 0x80, next_high_ = 0xBF;  // the range the next continuation byte must lie in
+};
+
+}  // namespace zorva

@@ -1,0 +1,50 @@
+#include "platform/terminal_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/signals.h"
+
+namespace zorva {
+
+int OpenTerminalOutput() {
+  if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
+  const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  return fd >= 0 ? fd : STDOUT_FILENO;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd writable{fd, POLLOUT, 0};
+      poll(&writable, 1, -1);
+    } else if (n < 0 && errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TerminalPort TerminalPortOn(int fd) {
+  return TerminalPort{
+      // A terminal that can no longer be written to has gone; the next key wait notices.
+      [fd](std::string_view bytes) { WriteAll(fd, bytes); },
+      [fd] {
+        winsize ws{};
+        if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+          return TerminalSize{};
+        }
+        return TerminalSize{ws.ws_col, ws.ws_row};
+      },
+      [] { return TakeResize(); },
+  };
+}
+
+}  // namespace zorva
