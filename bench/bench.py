@@ -46,13 +46,17 @@ GROUPS = load_groups()
 
 
 def run_once(command, cwd):
+    # GNU time reports the peak of the command's own processes; a child forked from this Python
+    # would report Python's size from before its exec.
+    report = os.path.join(cwd, ".peak")
     start = time.perf_counter()
-    proc = subprocess.Popen(["sh", "-c", command], cwd=cwd)
-    _, status, usage = os.wait4(proc.pid, 0)
+    status = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, "sh", "-c", command], cwd=cwd).returncode
     elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) not in (0,):
-        print(f"  (uscita {os.waitstatus_to_exitcode(status)} da: {command})", file=sys.stderr)
-    return elapsed, usage.ru_maxrss / 1024.0
+    if status != 0:
+        print(f"  (uscita {status} da: {command})", file=sys.stderr)
+    with open(report) as f:
+        peak_kb = int(f.read().split()[-1])
+    return elapsed, peak_kb / 1024.0
 
 
 def measure(command, source, runs):

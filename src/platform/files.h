@@ -167,6 +167,8 @@ class TextWriter {
   bool Ok() const { return error_ == 0; }
   int Error() const { return error_; }
   uint64_t BytesWritten() const { return written_ + len_; }
+  // The file descriptor written to, or -1 when the sink is not a plain file descriptor.
+  int Descriptor() const;
 
  private:
   void WriteSlow(std::string_view bytes);
