@@ -105,24 +105,18 @@ void AskToFinish() {
 
 // Runs the chosen operation on every file the pattern selects, searching the directory afresh.
 void RunOnEveryFile() {
-  const PathParts pattern = SplitPath(FilePattern);
-  int count = 0;
-  DirSearch search(FilePattern);
-  DirEntry entry;
-  while (search.Next(entry)) {
-    if (!PassesAttributeTest(entry.attribute)) continue;
-    if (IsBackupName(entry.name)) {
-      WriteMarkup("^C15[^C04x^C15] ^C12NON POSSO MODIFICARE IL FILE DI BACK-UP \"^C13" + entry.name + "^C12\" !%n");
-      continue;
-    }
-    CurrentFile = CutTo(pattern.directory + entry.name, 255);
-    WriteMarkup("^C15[^C10√^C15] USANDO IL FILE \"^C11"_dos + entry.name + "^C15\" <<<");
-    for (size_t n = entry.name.size(); n <= 20; ++n) WritePlain("=");
-    WriteLineEnd();
-    SetTextColour(15);
-    RunOperation();
-    ++count;
-  }
+  const int count = ForEachSelectedFile(
+      [](const std::string& name) {
+        WriteMarkup("^C15[^C04x^C15] ^C12NON POSSO MODIFICARE IL FILE DI BACK-UP \"^C13" + name + "^C12\" !%n");
+      },
+      [](const std::string& name) {
+        WriteMarkup("^C15[^C10√^C15] USANDO IL FILE \"^C11"_dos + name + "^C15\" <<<");
+        for (size_t n = name.size(); n <= 20; ++n) WritePlain("=");
+        WriteLineEnd();
+        SetTextColour(15);
+        RunOperation();
+        return true;
+      });
   if (count == 0) {
     WriteMarkup("^C04!!! ^C12NESSUN FILE SELEZIONATO ^C04!!!%n");
   } else if (count == 1) {

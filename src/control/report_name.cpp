@@ -30,13 +30,16 @@ bool NamesFileInUse(std::string_view name) {
   }
   if (!CurrentFile.empty() && IsFileOrItsBackup(name, CurrentFile)) return true;
   if (!GlobalMode || FilePattern.empty()) return false;
-  const std::string directory = SplitPath(FilePattern).directory;
-  DirSearch search(FilePattern);
-  DirEntry entry;
-  while (search.Next(entry)) {
-    if (PassesAttributeTest(entry.attribute) && IsFileOrItsBackup(name, directory + entry.name)) return true;
-  }
-  return false;
+  // The search sets CurrentFile as it goes; it is put back afterwards.
+  const std::string current = CurrentFile;
+  bool in_use = false;
+  ForEachSelectedFile([](const std::string&) {},
+                      [&](const std::string&) {
+                        in_use = IsFileOrItsBackup(name, CurrentFile);
+                        return !in_use;
+                      });
+  CurrentFile = current;
+  return in_use;
 }
 
 void WarnFileInUse(std::string_view name) {

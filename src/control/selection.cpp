@@ -114,23 +114,34 @@ void MakeBackup() {
   }
 }
 
+int ForEachSelectedFile(const std::function<void(const std::string&)>& on_backup,
+                        const std::function<bool(const std::string&)>& on_file) {
+  const std::string directory = SplitPath(FilePattern).directory;
+  int count = 0;
+  DirSearch search(FilePattern);
+  DirEntry entry;
+  while (search.Next(entry)) {
+    if (!PassesAttributeTest(entry.attribute)) continue;
+    if (IsBackupName(entry.name)) {
+      on_backup(entry.name);
+      continue;
+    }
+    CurrentFile = CutTo(directory + entry.name, kNameCapacity);
+    ++count;
+    if (!on_file(entry.name)) break;
+  }
+  return count;
+}
+
 void MenuSession() {
   if (GlobalMode) {
-    const PathParts pattern = SplitPath(FilePattern);
-    int count = 0;
-    DirSearch search(FilePattern);
-    DirEntry entry;
-    while (search.Next(entry)) {
-      if (!PassesAttributeTest(entry.attribute)) continue;
-      if (IsBackupName(entry.name)) {
-        WriteMarkup("^C14Non posso creare il file .BAK di \"^C10" + entry.name + "^C14\" !%n");
-        continue;
-      }
-      CurrentFile = CutTo(pattern.directory + entry.name, kNameCapacity);
-      SetTextColour(15);
-      MakeBackup();
-      ++count;
-    }
+    const int count = ForEachSelectedFile(
+        [](const std::string& name) { WriteMarkup("^C14Non posso creare il file .BAK di \"^C10" + name + "^C14\" !%n"); },
+        [](const std::string&) {
+          SetTextColour(15);
+          MakeBackup();
+          return true;
+        });
     if (count == 0) {
       WritePlain("0 File Usati.");
       WriteLineEnd();
@@ -145,22 +156,16 @@ void MenuSession() {
 }
 
 void FileLoop() {
-  const PathParts pattern = SplitPath(FilePattern);
-  int count = 0;
-  DirSearch search(FilePattern);
-  DirEntry entry;
-  while (QuitState != 2 && search.Next(entry)) {
-    if (!PassesAttributeTest(entry.attribute)) continue;
-    if (IsBackupName(entry.name)) {
-      SetTextColour(12);
-      ShowWarning("NON POSSO MODIFICARE IL FILE DI BACK-UP \"" + entry.name + "\" !");
-      continue;
-    }
-    CurrentFile = CutTo(pattern.directory + entry.name, kNameCapacity);
-    QuitState = 0;
-    MenuSession();
-    ++count;
-  }
+  const int count = ForEachSelectedFile(
+      [](const std::string& name) {
+        SetTextColour(12);
+        ShowWarning("NON POSSO MODIFICARE IL FILE DI BACK-UP \"" + name + "\" !");
+      },
+      [](const std::string&) {
+        QuitState = 0;
+        MenuSession();
+        return QuitState != 2;
+      });
   if (count > 0) TheMachine().screen.Reset();
   WritePlain(count == 1 ? std::string("1 file usato.") : std::to_string(count) + " file usati.");
   WriteLineEnd();

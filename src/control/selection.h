@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ std::string BackupNameOf(std::string_view file);
 // True when the entry may be worked on: a writable ordinary file.
 inline bool PassesAttributeTest(uint8_t attribute) { return attribute == 0x20; }
 bool IsBackupName(std::string_view name);
+
+// Visits the files the pattern selects, in name order, searching the directory as it goes: a
+// backup file is handed to on_backup(name) and skipped; any other file becomes CurrentFile and is
+// handed to on_file(name), which returns false to stop. Returns the number of files handed on.
+int ForEachSelectedFile(const std::function<void(const std::string&)>& on_backup,
+                        const std::function<bool(const std::string&)>& on_file);
 
 void ResetSelectionState();
 
