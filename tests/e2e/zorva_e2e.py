@@ -41,7 +41,7 @@ class Tmux:
         if shutil.which("tmux") is None:
             skip("tmux non installato")
         self.socket = "zorva-" + uuid.uuid4().hex[:8]
-        self.status_file = os.path.join(cwd, ".exit-status")
+        self.status_file = os.path.join(cwd, f".exit-status-{self.socket}")
         command = " ".join(shlex_quote(a) for a in [binary()] + args)
         full_env = {"TERM": "xterm-256color", "LANG": "C"}
         full_env.update(env or {})
