@@ -76,13 +76,15 @@ def check_html(prefix, work):
         table_path.write_bytes(PLACEHOLDER_HTM)
     name, replacement = first_entity(table_path.read_bytes())
     page = work / "pagina.htm"
-    page.write_bytes(b"<p>caff&" + name + b";</p>\r\n")
+    original = b"<p>caff&" + name + b";</p>\r\n"
+    page.write_bytes(original)
     # Only the key: the program stops at the closing pause, with the operation's screen showing.
     code, screen, err = run_installed(prefix, b"H", ["pagina.htm"], work)
-    if "ESEGUENDO L'OPERAZIONE" not in screen:
+    assert code == 3 and "Premi un Tasto" in screen, f"uscita {code}\n{screen}\n{err}"
+    below_menu = [row for row in screen.split("\n")[20:] if row.strip()]
+    if page.read_bytes() == original and below_menu == ["[Fatto, Premi un Tasto]"]:
         print("SALTATO: il tasto 'H' non fa nulla in questa build (operazione non presente)")
         return
-    assert code == 3, f"uscita {code}\n{screen}\n{err}"
     assert page.read_bytes() == b"caff" + replacement + b"\r\n", (page.read_bytes(), screen)
 
 
