@@ -69,7 +69,7 @@ std::string VersionText() { return std::to_string(kVersionMajor) + "." + std::to
 
 void DrawHeader() {
   WriteMarkup("^C15^S01%c^C09^X75^Y01v" + VersionText());
-  WriteMarkup("^X15^Y01^C02*** ^C10ZORVA^C02 - Trasformazioni di Testi DOS ***  di ^C10Squadra ZORVA^C14%n");
+  WriteMarkup("^X15^Y01^C02*** ^C10ZORVA^C02 - Trasforma i Testi DOS ***  di ^C10Squadra ZORVA^C14%n");
   std::string line = GlobalMode ? "TANTI File di Testo: ^C11" + FilePattern : "File di Testo: ^C11" + CurrentFile;
   line = CutTo(line, 80);
   const int column = (80 - (static_cast<int>(line.size()) - 4)) / 2 + 1;

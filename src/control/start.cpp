@@ -62,7 +62,7 @@ void ShowUsage() {
 namespace {
 
 void WriteBanner() {
-  WriteMarkup("^S00%n^C03*** ^C15ZORVA^C11 - Trasformazioni di Testi DOS ^C03v" + std::to_string(kVersionMajor) +
+  WriteMarkup("^S00%n^C03*** ^C15ZORVA^C11 - Trasforma i Testi DOS ^C03v" + std::to_string(kVersionMajor) +
               "." + std::to_string(kVersionMinor) + " ***^C02%n");
   WriteMarkup("Programma ^C10libero^C02 della ^C10Squadra ZORVA^C02, per chi scrive ogni giorno.%n^C07");
 }

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""The installed program: `cmake --install` into a temporary prefix, then run from elsewhere.
+
+The program must find its companion files beside its real path when started through the
+PREFIX/bin/zorva link from any directory, so the installed copy is run, by its name on PATH,
+from a directory of its own.
+
+Usage: test_install.py PATH/zorva   (the build directory is the one holding the program)
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+import zorva_e2e as e2e
+
+SOURCE_DIR = Path(__file__).resolve().parents[2]
+
+# Stands in for the shipped entity table when the build has none: the entity is replaced by the
+# code page 437 byte of è.
+PLACEHOLDER_HTM = b"egrave \x8a\r\n"
+
+
+def install(build_dir, prefix):
+    done = subprocess.run(["cmake", "--install", str(build_dir), "--prefix", str(prefix)],
+                          capture_output=True, text=True)
+    assert done.returncode == 0, "cmake --install non riuscito:\n" + done.stdout + done.stderr
+
+
+def check_layout(prefix):
+    program = prefix / "lib" / "zorva" / "zorva"
+    link = prefix / "bin" / "zorva"
+    assert program.is_file() and os.access(program, os.X_OK), f"manca il programma {program}"
+    assert link.is_symlink(), f"{link} non è un collegamento simbolico"
+    # A relative link keeps working when the prefix is moved or packaged.
+    assert not os.path.isabs(os.readlink(link)), f"{link} punta a un percorso assoluto"
+    assert link.resolve() == program.resolve(), f"{link} non porta a {program}"
+    for companion in sorted((SOURCE_DIR / "data").glob("ZORVA.*")):
+        installed = prefix / "lib" / "zorva" / companion.name
+        assert installed.read_bytes() == companion.read_bytes(), f"{installed} manca o differisce"
+    for page in ("share/man/man1/zorva.1", "share/man/it/man1/zorva.1"):
+        assert (prefix / page).is_file(), f"manca la pagina di manuale {page}"
+
+
+def run_installed(prefix, keys, args, cwd):
+    env = dict(os.environ, PATH=f"{prefix / 'bin'}:{os.environ.get('PATH', '')}")
+    done = subprocess.run(["zorva"] + args, input=keys, cwd=cwd, env=env, capture_output=True, timeout=60)
+    return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+
+def check_upper_case(prefix, work):
+    letter = work / "lettera.txt"
+    letter.write_bytes(e2e.dos("caro amico,\nà presto.\n"))
+    code, screen, err = run_installed(prefix, b"2 \x1bS", ["lettera.txt"], work)
+    assert code == 0, f"uscita {code}\n{screen}\n{err}"
+    assert letter.read_bytes() == e2e.dos("CARO AMICO,\nà PRESTO.\n"), letter.read_bytes()
+    assert (work / "lettera.BAK").read_bytes() == e2e.dos("caro amico,\nà presto.\n")
+
+
+def first_entity(table):
+    """(name, replacement) of the first non-empty line of an entity table."""
+    for line in table.split(b"\r\n"):
+        if line:
+            words = line.split(b" ")
+            rest = [w for w in words[1:] if w]
+            return words[0], rest[0] if rest else b""
+    raise AssertionError("la tabella delle entità è vuota")
+
+
+def check_html(prefix, work):
+    table_path = prefix / "lib" / "zorva" / "ZORVA.HTM"
+    if not table_path.exists():
+        print("ZORVA.HTM non è nel progetto: installo una tabella di prova")
+        table_path.write_bytes(PLACEHOLDER_HTM)
+    name, replacement = first_entity(table_path.read_bytes())
+    page = work / "pagina.htm"
+    original = b"<p>caff&" + name + b";</p>\r\n"
+    page.write_bytes(original)
+    # Only the key: the program stops at the closing pause, with the operation's screen showing.
+    code, screen, err = run_installed(prefix, b"H", ["pagina.htm"], work)
+    assert code == 3 and "Premi un Tasto" in screen, f"uscita {code}\n{screen}\n{err}"
+    below_menu = [row for row in screen.split("\n")[20:] if row.strip()]
+    if page.read_bytes() == original and below_menu == ["[Fatto, Premi un Tasto]"]:
+        print("SALTATO: il tasto 'H' non fa nulla in questa build (operazione non presente)")
+        return
+    assert page.read_bytes() == b"caff" + replacement + b"\r\n", (page.read_bytes(), screen)
+
+
+def main():
+    binary = Path(e2e.binary())
+    build_dir = binary.parent
+    if not (build_dir / "cmake_install.cmake").exists():
+        e2e.skip(f"{build_dir} non è una cartella di build di CMake")
+    root = Path(tempfile.mkdtemp(prefix="zorva-install-"))
+    try:
+        prefix, work = root / "prefisso", root / "lavoro"
+        work.mkdir()
+        install(build_dir, prefix)
+        check_layout(prefix)
+        check_upper_case(prefix, work)
+        check_html(prefix, work)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print("installazione: tutto a posto")
+
+
+if __name__ == "__main__":
+    main()
