@@ -50,34 +50,18 @@ TEST(Viewer, WritesEachLineByItsLengthAndMode) {
     std::vector<std::string> rows;
   } cases[] = {
       {"empty file", "", 'V', {kEnd}},
-      {"79 plain", x79 + "x\r\n", 'V', {x79 + "x", kEnd}},
-      {"79 plain, then a line", x79 + "\r\nfine\r\n", 'V', {x79, "fine", kEnd}},
+      {"79 plain", x79 + "\r\nfine\r\n", 'V', {x79, "fine", kEnd}},
       {"80 plain fills its row", x80 + "\r\nfine\r\n", 'V', {x80, "fine", kEnd}},
       {"81 plain is cut and marked", x80 + "z\r\nfine\r\n", 'V', {x79 + kMark, "fine", kEnd}},
       {"72 numbered", x72 + "\r\nfine\r\n", 'M', {"     1 " + x72, "     2 fine", kEnd}},
       {"73 numbered fills its row", x73 + "\r\nfine\r\n", 'M', {"     1 " + x73, "     2 fine", kEnd}},
-      {"74 numbered is cut and marked",
-       x73 + "z\r\nfine\r\n",
-       'M',
-       {"     1 " + x72 + kMark, "     2 fine", kEnd}},
-      {"past 255 bytes the line is passed over",
-       long_line + "\r\nfine\r\n",
-       'V',
-       {x79 + kMark, "fine", kEnd}},
-      {"past 255 bytes, numbered",
-       long_line + "\r\nfine\r\n",
-       'M',
-       {"     1 " + x72 + kMark, "     2 fine", kEnd}},
+      {"74 numbered is cut", x73 + "z\r\nfine\r\n", 'M', {"     1 " + x72 + kMark, "     2 fine", kEnd}},
+      // The bytes past 255 are passed over, not shown as a line of their own.
+      {"300 plain", long_line + "\r\nfine\r\n", 'V', {x79 + kMark, "fine", kEnd}},
+      {"300 numbered", long_line + "\r\nfine\r\n", 'M', {"     1 " + x72 + kMark, "     2 fine", kEnd}},
       {"escapes of the text are characters", "a^C12b%cd %n^^ 100%\r\n", 'V', {"a^C12b%cd %n^^ 100%", kEnd}},
-      {"empty lines and no last line end",
-       "uno\r\n\r\ndue",
-       'M',
-       {"     1 uno", "     2", "     3 due", kEnd}},
-      {"Ctrl-Z ends the text",
-       "ab\x1A"
-       "cd\r\nef\r\n",
-       'V',
-       {"ab", kEnd}},
+      {"empty line, no last line end", "uno\r\n\r\ndue", 'M', {"     1 uno", "     2", "     3 due", kEnd}},
+      {"Ctrl-Z ends the text", std::string("ab\x1A") + "cd\r\nef\r\n", 'V', {"ab", kEnd}},
   };
   for (const Case& c : cases) {
     WriteFile("t.txt", c.content);
