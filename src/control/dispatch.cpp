@@ -1,6 +1,8 @@
 #include "control/dispatch.h"
 
 #include "control/menu.h"
+#include "control/restore.h"
+#include "print/viewer.h"
 #include "transform/case_operations.h"
 
 namespace zorva {
@@ -19,6 +21,9 @@ constexpr Operation kOperations[] = {
     {'3', CapitalizeLineStarts},  // transform/case_operations.cpp
     {'4', DeleteEmptyLines},      // transform/case_operations.cpp
     {'5', CapitalizeSentences},   // transform/case_operations.cpp
+    {'A', RestoreFromBackup},     // control/restore.cpp
+    {'M', [] { ShowFileContent(true); }},   // print/viewer.cpp, with line numbers
+    {'V', [] { ShowFileContent(false); }},  // print/viewer.cpp
 };
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "control/restore.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/markup.h"
+#include "console/tones.h"
+#include "control/file_errors.h"
+#include "control/menu.h"
+#include "control/selection.h"
+#include "platform/dos_text.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "print/viewer.h"
+
+namespace zorva {
+namespace {
+
+constexpr int kTypedNameCapacity = 200;
+
+void AskQuestion(const std::string& source) {
+  WriteMarkup("Sostituisco \"^C15" + CurrentFile + "^C11\" con \"^C15" + source + "^C11\" ?%n" +
+              "  Premi: [^C10S^C11]ì, [^C10N^C11]o, [^C10T^C11]utti, "_dos +
+              "[^C10V^C11]edi bak, [^C10D^C11]a altro file -> ");
+}
+
+// ESC and the letters of the question; every other key is ignored.
+constexpr CharSet kAnswers = {27, 'D', 'N', 'S', 'T', 'V'};
+
+uint8_t ReadAnswer() {
+  uint8_t key;
+  do {
+    key = ReadKeyPairUpper().character;
+  } while (!kAnswers.Has(key));
+  return key;
+}
+
+// The viewer shows CurrentFile, so the source stands in for it during the showing.
+void ShowSource(const std::string& source) {
+  WriteMarkup("^C14V^C11edi Bak%n");
+  struct OwnNameBack {
+    std::string own = CurrentFile;
+    ~OwnNameBack() { CurrentFile = own; }
+  } own_name_back;
+  CurrentFile = source;
+  ShowFileContent(false);
+}
+
+// The current source is proposed; the typed name is used as typed.
+void EditSourceName(std::string& source) {
+  LineEditor(source, false, EditableChars, kTypedNameCapacity, WidthToEdge(), 0, 0);
+  WriteMarkup("^C11");
+}
+
+// Asks until the name is empty or names an existing file.
+void AskOtherSource(std::string& source) {
+  WriteMarkup(
+      "^C11Da ^C14a^C13ltro^C11 file%n  Dammi il ^C13nuovo^C11 nome di file (^C10nulla^C11 per uscire): "
+      "%n  > ^C14");
+  EditSourceName(source);
+  while (!source.empty() && !FileExists(source)) {
+    WriteMarkup("^C12Il file \"^C10" + source + "^C12\" non esiste!^C11%n" +
+                "  Dammi il ^C13un altro^C11 nome di file (^C10nulla^C11 per uscire): %n  > ^C14");
+    EditSourceName(source);
+  }
+}
+
+// True when the user agrees to the restore (S or T), with the source as finally chosen.
+bool ConfirmRestore(std::string& source) {
+  for (;;) {
+    AskQuestion(source);
+    const uint8_t key = ReadAnswer();
+    ToneClick();
+    AskSettings = key != 'T';
+    switch (key) {
+      case 'S':
+      case 'T':
+        return true;
+      case 'V':
+        ShowSource(source);
+        break;
+      case 'D':
+        AskOtherSource(source);
+        break;
+      default:
+        WriteMarkup("^C14N^C11o%n");
+        return false;
+    }
+  }
+}
+
+// The copy goes through a new file put in place by rename: a source that cannot be read,
+// or a disk that fills up, leaves the file exactly as it was.
+void RestoreFrom(const std::string& source) {
+  if (source.empty()) {
+    WriteMarkup("^C12Nulla è stato ripristinato^C11: non c'è un file da cui copiare.%n"_dos);
+    return;
+  }
+  errno = 0;
+  if (!CopyFileKeepTime(source, CurrentFile)) {
+    ReportFileError("Ripristino non riuscito dal file"_dos, source, errno != 0 ? errno : EIO,
+                    "Il file resta com'era.");
+  }
+}
+
+}  // namespace
+
+void RestoreFromBackup() {
+  // BackupNameOf knows which of two files sharing one backup name keeps which backup.
+  std::string source = BackupNameOf(CurrentFile);
+  WriteMarkup("^C11    \"^C10" + CurrentFile + "^C11\" <== \"^C10" + source + "^C11\"%n");
+  if (AskSettings && !ConfirmRestore(source)) return;
+  WriteMarkup("^C14S^C11ì%n"_dos);
+  RestoreFrom(source);
+}
+
+}  // namespace zorva
