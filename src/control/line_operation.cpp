@@ -23,7 +23,7 @@ bool KeepOldContent(const std::string& file) {
   const std::string work = HostPath(kWorkFile1);
   ::unlink(work.c_str());  // a stale work file of an interrupted run; the file itself is whole
   if (::link(HostPath(file).c_str(), work.c_str()) == 0) return true;
-  return CopyFileKeepTime(file, kWorkFile1);
+  return CopyFileKeepTime(file, kWorkFile1) == 0;
 }
 
 }  // namespace

@@ -98,10 +98,8 @@ void RestoreFrom(const std::string& source) {
     WriteMarkup("^C12Nulla è stato ripristinato^C11: non c'è un file da cui copiare.%n"_dos);
     return;
   }
-  errno = 0;
-  if (!CopyFileKeepTime(source, CurrentFile)) {
-    ReportFileError("Ripristino non riuscito dal file"_dos, source, errno != 0 ? errno : EIO,
-                    "Il file resta com'era.");
+  if (const int error = CopyFileKeepTime(source, CurrentFile)) {
+    ReportFileError("Ripristino non riuscito dal file"_dos, source, error, "Il file resta com'era.");
   }
 }
 

@@ -105,12 +105,12 @@ void MakeBackup() {
   WriteMarkup("^C11Creando il file ^C13");
   const std::string backup = BackupNameOf(CurrentFile);
   WriteMarkup(backup.substr(0, backup.size() - 4) + "^C12.BAK^C11");
-  if (CopyFileKeepTime(CurrentFile, backup)) {
-    g_backup_owners[Canonical(backup)] = Canonical(CurrentFile);
-  } else {
-    ReportFileError("Non ho potuto creare la copia di sicurezza"_dos, backup, errno ? errno : EIO,
+  if (const int error = CopyFileKeepTime(CurrentFile, backup)) {
+    ReportFileError("Non ho potuto creare la copia di sicurezza"_dos, backup, error,
                     "Il file non ha copia di sicurezza!"_dos);
     WaitForKey();
+  } else {
+    g_backup_owners[Canonical(backup)] = Canonical(CurrentFile);
   }
 }
 

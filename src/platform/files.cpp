@@ -444,28 +444,31 @@ void FileReplacement::Abandon() {
   temp_.clear();
 }
 
-bool CopyFileKeepTime(std::string_view source, std::string_view destination) {
+int CopyFileKeepTime(std::string_view source, std::string_view destination) {
   const std::string from = HostPath(source);
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (in < 0) return false;
+  if (in < 0) return errno;
   struct stat st;
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
     ::close(in);
-    return false;
+    return error;
   }
   FileStamp stamp{st.st_mtim, st.st_atim};
   FileReplacement replacement;
   if (!replacement.Begin(destination)) {
     ::close(in);
-    return false;
+    return replacement.Error() ? replacement.Error() : EIO;
   }
-  const bool ok = CopyDescriptor(in, replacement.Out());
+  const bool copied = CopyDescriptor(in, replacement.Out());
+  const int copy_error = replacement.Out().Error() ? replacement.Out().Error() : errno;
   ::close(in);
-  if (!ok) {
+  if (!copied) {
     replacement.Abandon();
-    return false;
+    return copy_error ? copy_error : EIO;
   }
-  return replacement.Commit(stamp);
+  if (!replacement.Commit(stamp)) return replacement.Error() ? replacement.Error() : EIO;
+  return 0;
 }
 
 bool CreateWorkFile(TextWriter& writer, std::string_view name) {

@@ -209,8 +209,9 @@ class FileReplacement {
 
 // Copies source to destination byte for byte through a new file put in place by rename, with the
 // source's stamp. Opens the source first: a source that cannot be read leaves the destination
-// untouched. Returns false (and leaves the destination as it was) on any failure.
-bool CopyFileKeepTime(std::string_view source, std::string_view destination);
+// untouched. Returns 0, or the errno-style cause of a failure (the destination then stays as it
+// was).
+int CopyFileKeepTime(std::string_view source, std::string_view destination);
 
 // Creates a work file exclusively (never through a symbolic link), replacing a stale one of the
 // same name left by an interrupted run.

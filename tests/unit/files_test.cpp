@@ -78,10 +78,10 @@ TEST(CopyFileKeepTime, CopiesBytesAndStampAndLeavesDestinationAloneWhenSourceIsM
   TempDir dir;
   WriteFile("a.txt", std::string("\0\x1A\r\n", 4) + "abc");
   testing::SetOldStamp("a.txt");
-  ASSERT_TRUE(CopyFileKeepTime("A.TXT", "A.BAK"));
+  ASSERT_EQ(CopyFileKeepTime("A.TXT", "A.BAK"), 0);
   EXPECT_EQ(ReadFile("A.BAK"), ReadFile("a.txt"));
   EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("A.BAK"), testing::ModifiedTime("a.txt")));
-  EXPECT_FALSE(CopyFileKeepTime("MISSING", "A.BAK"));
+  EXPECT_EQ(CopyFileKeepTime("MISSING", "A.BAK"), ENOENT);
   EXPECT_EQ(ReadFile("A.BAK"), ReadFile("a.txt"));
 }
 
