@@ -1,6 +1,7 @@
 #include "control/dispatch.h"
 
 #include "control/menu.h"
+#include "print/print_menu.h"
 #include "transform/case_operations.h"
 
 namespace zorva {
@@ -19,6 +20,7 @@ constexpr Operation kOperations[] = {
     {'3', CapitalizeLineStarts},  // transform/case_operations.cpp
     {'4', DeleteEmptyLines},      // transform/case_operations.cpp
     {'5', CapitalizeSentences},   // transform/case_operations.cpp
+    {'S', PrintOperation},        // print/print_menu.cpp
 };
 
 }  // namespace
