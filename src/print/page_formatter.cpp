@@ -40,8 +40,20 @@ void SkipRow(TextReader& text, std::string& scratch) {
 
 // ---- Cutting: no row longer than the page width ----
 
-// A line is cut after the last space that still fits (the space dropped, or kept at the start of
-// the next row), and a word longer than the width hard after it; position 1 is never a cut.
+// `row` holds one character more than the width: writes what fits, after the last space that
+// still fits (the space dropped, or kept at the start of the next row), or hard after `width`
+// characters when no space but the first is found; position 1 is never a cut. Returns true when
+// nothing but spaces remained, so that the spaces that follow on the line are dropped too.
+bool CutRow(std::string& row, size_t width, bool keep_spaces, TextWriter& out) {
+  size_t cut = row.find_last_of(' ');
+  if (cut == std::string::npos || cut == 0) cut = width;
+  WriteChunk(out, std::string_view(row).substr(0, cut), true);
+  row.erase(0, cut);
+  if (keep_spaces) return false;
+  row.erase(0, std::min(row.find_first_not_of(' '), row.size()));
+  return row.empty();
+}
+
 bool CutLongLines(TextReader& in, TextWriter& out) {
   const size_t width = PrintSettings.CharsPerLine;
   const bool keep_spaces = PrintSettings.CutKeepsSpaces;
@@ -51,23 +63,19 @@ bool CutLongLines(TextReader& in, TextWriter& out) {
   bool skipping = false;  // spaces after a cut are being dropped
   while (!in.AtEnd()) {
     ReadChunk(in, piece, ended);
-    for (const char c : piece) {
-      if (skipping && c == ' ') continue;
-      skipping = false;
-      row.push_back(c);
-      if (row.size() <= width) continue;
-      size_t cut = row.find_last_of(' ');
-      if (cut == std::string::npos || cut == 0) cut = width;
-      WriteChunk(out, std::string_view(row).substr(0, cut), true);
-      row.erase(0, cut);
-      if (keep_spaces) continue;
-      const size_t first = row.find_first_not_of(' ');
-      if (first == std::string::npos) {
-        row.clear();
-        skipping = true;
-      } else {
-        row.erase(0, first);
+    // The row holds at most `width` characters between pieces of work; it takes characters
+    // until it holds one too many, and is then cut.
+    size_t next = 0;
+    while (next < piece.size()) {
+      if (skipping) {
+        next = std::min(piece.find_first_not_of(' ', next), piece.size());
+        if (next == piece.size()) break;
+        skipping = false;
       }
+      const size_t taken = std::min(width + 1 - row.size(), piece.size() - next);
+      row.append(piece, next, taken);
+      next += taken;
+      if (row.size() > width) skipping = CutRow(row, width, keep_spaces, out);
     }
     if (ended) {
       WriteChunk(out, row, true);
@@ -80,7 +88,9 @@ bool CutLongLines(TextReader& in, TextWriter& out) {
 
 // ---- Lone lines: the opening lines of a paragraph at a page's foot go to the next page ----
 
-// The last rows of a page, kept in "$ZORVA$3.TMP" until the page is complete.
+// The last rows of a page, kept in "$ZORVA$3.TMP" until the page is complete. The file is
+// emptied at each page end by moving on: it only grows, and the rows of a page are read back from
+// where that page's rows began, which spares creating a file for every page.
 class HeldRows {
  public:
   ~HeldRows() {
@@ -88,18 +98,17 @@ class HeldRows {
     writer_.Close();
     RemoveFile(kWorkFile3);
   }
-  // Empties the held rows.
-  bool Restart() {
-    reader_.Close();
-    if (writer_.IsOpen() && !writer_.Close()) return Failed(writer_.Error());
+  bool Open() {
     if (!CreateWorkFile(writer_, kWorkFile3)) return Failed(errno);
+    if (!reader_.Open(kWorkFile3)) return Failed(errno);
     return true;
   }
+  void Empty() { page_start_ = writer_.BytesWritten(); }
   void Hold(std::string_view piece, bool ended) { WriteChunk(writer_, piece, ended); }
-  // From the first held row on; false when they cannot be read back.
+  // Back to the first row held for this page; false when the rows cannot be read back.
   bool Rewind() {
     if (!writer_.Flush()) return Failed(writer_.Error());
-    if (!reader_.Open(kWorkFile3)) return Failed(errno);
+    if (!reader_.Seek(page_start_)) return Failed(EIO);
     return true;
   }
   // Copies `rows` rows, or all that remain when rows is 0.
@@ -111,7 +120,7 @@ class HeldRows {
       if (ended && --rows == 0) return;
     }
   }
-  bool ReadOk() const { return !reader_.Failed(); }
+  bool ReadOk() { return reader_.Failed() ? Failed(EIO) : true; }
   int Error() const { return error_; }
 
  private:
@@ -122,6 +131,7 @@ class HeldRows {
 
   TextWriter writer_;
   TextReader reader_;
+  uint64_t page_start_ = 0;
   std::string piece_;
   int error_ = 0;
 };
@@ -149,12 +159,13 @@ bool MoveLoneLines(TextReader& in, TextWriter& out) {
   bool previous_ended = true;
   std::string piece;
   bool ended = false;
-  if (!held.Restart()) return ReportUnwritable(kWorkFile3, held.Error());
+  if (!held.Open()) return ReportUnwritable(kWorkFile3, held.Error());
   while (!in.AtEnd()) {
     if (row > text_rows) {
       if (!held.Rewind()) return ReportUnwritable(kWorkFile3, held.Error());
       row = 1 + SettlePageFoot(held, out, empty_mark, movable);
-      if (!held.ReadOk() || !held.Restart()) return ReportUnwritable(kWorkFile3, held.Error());
+      if (!held.ReadOk()) return ReportUnwritable(kWorkFile3, held.Error());
+      held.Empty();
     }
     ReadChunk(in, piece, ended);
     if (row < first_held) {
@@ -168,7 +179,7 @@ bool MoveLoneLines(TextReader& in, TextWriter& out) {
   }
   if (!held.Rewind()) return ReportUnwritable(kWorkFile3, held.Error());
   held.CopyRows(out, 0);
-  if (!held.ReadOk()) return ReportUnwritable(kWorkFile3, EIO);
+  if (!held.ReadOk()) return ReportUnwritable(kWorkFile3, held.Error());
   return true;
 }
 

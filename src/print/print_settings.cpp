@@ -21,7 +21,6 @@ const CharSet YesNoKeys = {'N', 'S', 'n', 's'};
 namespace {
 
 constexpr size_t kEnteredCapacity = 200;
-constexpr size_t kStoredCapacity = 255;
 constexpr std::string_view kYesNoChoice = " ^C11[^C10S^C11/^C10N^C11]? ^C14";
 constexpr std::string_view kNotAskedNo = "^C12N%n";
 
@@ -44,6 +43,8 @@ void AskYesNoSetting(std::string_view question, bool& value, bool asked) {
   }
 }
 
+// The row lists the choices up to the most the page can move; a page too short to move any is
+// not asked and shows the usual range with a red 0.
 void AskLoneLines() {
   const uint8_t limit = LoneLinesLimit();
   WriteMarkup(
@@ -63,10 +64,10 @@ void AskLoneLines() {
   }
 }
 
+// Every byte is stored as typed: ESC gives 27, Ctrl with a letter 1 to 26.
 void EditSequence(std::string_view question, std::string& sequence) {
   WriteMarkup(question);
   LineEditor(sequence, false, EditableChars, kEnteredCapacity, WidthToEdge(), 0, 0);
-  sequence = CutTo(sequence, kStoredCapacity);
 }
 
 // A file is created or emptied here, before anything is printed; a device is only tried.
@@ -145,10 +146,11 @@ bool OpenPrintDestination(TextWriter& writer, bool append, int& error) {
 }
 
 // A device that is missing, silent or refused by the spooler is simply not available; the
-// causes the device layer reports for it (no spooler program, a stall, a failed job) would
-// read as file errors.
+// causes the device layer reports for it (no spooler program, a stall, a spooler that quit or
+// failed the job) would read as file errors.
 void ReportDestinationError(int error, std::string_view outcome) {
-  if (IsDeviceName(ReportName) && (error == ENOENT || error == ETIMEDOUT || error == EIO)) {
+  if (IsDeviceName(ReportName) &&
+      (error == ENOENT || error == ETIMEDOUT || error == EIO || error == EPIPE)) {
     error = ENODEV;
   }
   ReportFileError("Non posso stampare su"_dos, ReportName, error ? error : EIO, outcome);

@@ -59,9 +59,9 @@ std::string Rows(std::initializer_list<std::string> rows) {
   return text;
 }
 
-std::string Numbered(int from, int to) {
+std::string Numbered(int from, int to, const std::string& word = "riga ") {
   std::string text;
-  for (int i = from; i <= to; ++i) text += "riga " + std::to_string(i) + "\r\n";
+  for (int i = from; i <= to; ++i) text += word + std::to_string(i) + "\r\n";
   return text;
 }
 
@@ -103,6 +103,11 @@ TEST_F(FormatterTest, MovesTheOpeningLinesOfAParagraphToTheNextPage) {
        Numbered(1, 9) + "\r\n" + Numbered(11, 12)},
       {"a text ending among the held rows keeps them", Numbered(1, 8) + "\r\nriga 10",
        Numbered(1, 8) + "\r\nriga 10\r\n"},
+      {"page after page",
+       Numbered(1, 8, "A") + "\r\n" + Numbered(1, 9, "B") + "\r\n" + Numbered(1, 8, "C") + "\r\n" +
+           Numbered(1, 2, "D"),
+       Numbered(1, 8, "A") + "\r\n\r\n" + Numbered(1, 9, "B") + "\r\n" + Numbered(1, 8, "C") +
+           "\r\n\r\n" + Numbered(1, 2, "D")},
   };
   for (const Case& c : cases) EXPECT_EQ(Format(c.text, layout), c.formatted) << c.name;
 }

@@ -1,6 +1,7 @@
 #include "print/print_menu.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <string>
@@ -274,6 +275,7 @@ TEST_F(PrintSettingsTest, ADestinationThatCannotBeCreatedIsAskedAgain) {
 
 class PrintFailureTest : public PrintRunTest {
  protected:
+  PrintFailureTest() { signal(SIGPIPE, SIG_IGN); }  // as the program does: a dead reader gives EPIPE
   ~PrintFailureTest() override {
     unsetenv("ZORVA_PRN");
     SetDeviceStallLimit(previous_limit_);
