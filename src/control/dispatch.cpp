@@ -3,6 +3,7 @@
 #include "control/menu.h"
 #include "control/restore.h"
 #include "print/viewer.h"
+#include "print/print_menu.h"
 #include "transform/case_operations.h"
 
 namespace zorva {
@@ -24,6 +25,7 @@ constexpr Operation kOperations[] = {
     {'A', RestoreFromBackup},     // control/restore.cpp
     {'M', [] { ShowFileContent(true); }},   // print/viewer.cpp, with line numbers
     {'V', [] { ShowFileContent(false); }},  // print/viewer.cpp
+    {'S', PrintOperation},        // print/print_menu.cpp
 };
 
 }  // namespace

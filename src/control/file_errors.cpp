@@ -21,6 +21,7 @@ std::string ErrorCause(int error) {
     case ENODEV:
     case ENXIO: return "dispositivo non disponibile"_dos;
     case EPIPE: return "il dispositivo ha chiuso il collegamento"_dos;
+    case ETIMEDOUT: return "il dispositivo non risponde"_dos;
     case EFBIG: return "file troppo grande"_dos;
     case ENAMETOOLONG: return "nome troppo lungo"_dos;
     default: return "errore n. "_dos + std::to_string(error);

@@ -7,6 +7,10 @@
 #include "control/selection.h"
 #include "control/start.h"
 #include "platform/files.h"
+#include "print/page_formatter.h"
+#include "print/print_menu.h"
+#include "print/print_preview.h"
+#include "print/print_settings.h"
 
 namespace zorva {
 
@@ -16,10 +20,14 @@ void ResetProgramState() {
   ResetSelectionState();
   ResetMenuState();
   ResetReportName();
+  ResetPrintSettings();
+  ResetFormatResult();
+  ResetPreviewPosition();
 }
 
 void CleanUpWorkFiles() {
   AbandonLineOperation();
+  AbandonPrintOperation();
 }
 
 }  // namespace zorva

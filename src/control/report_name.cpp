@@ -25,9 +25,8 @@ bool IsFileOrItsBackup(std::string_view name, std::string_view file) {
 
 bool NamesFileInUse(std::string_view name) {
   if (name.empty() || IsDeviceName(name)) return false;
-  for (std::string_view work : {kWorkFile1, kWorkFile2, kWorkFile3}) {
-    if (UpperAsciiCopy(SplitPath(name).name + SplitPath(name).extension) == work) return true;
-  }
+  const PathParts parts = SplitPath(name);
+  if (IsWorkFileName(parts.name + parts.extension)) return true;
   if (!CurrentFile.empty() && IsFileOrItsBackup(name, CurrentFile)) return true;
   if (!GlobalMode || FilePattern.empty()) return false;
   // The search sets CurrentFile as it goes; it is put back afterwards.

@@ -6,6 +6,7 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "control/file_errors.h"
+#include "control/line_operation.h"
 #include "control/menu.h"
 #include "control/start.h"
 #include "platform/dos_text.h"
@@ -47,6 +48,11 @@ void ResetSelectionState() {
 }
 
 bool FileExists(std::string_view name) { return CanOpenReadWrite(name); }
+
+bool IsWorkFileName(std::string_view name) {
+  const std::string upper = UpperAsciiCopy(name);
+  return upper == kWorkFile1 || upper == kWorkFile2 || upper == kWorkFile3;
+}
 
 bool IsBackupName(std::string_view name) { return UpperAsciiCopy(name).find(".BAK") != std::string::npos; }
 
@@ -121,7 +127,7 @@ int ForEachSelectedFile(const std::function<void(const std::string&)>& on_backup
   DirSearch search(FilePattern);
   DirEntry entry;
   while (search.Next(entry)) {
-    if (!PassesAttributeTest(entry.attribute)) continue;
+    if (!PassesAttributeTest(entry.attribute) || IsWorkFileName(entry.name)) continue;
     if (IsBackupName(entry.name)) {
       on_backup(entry.name);
       continue;

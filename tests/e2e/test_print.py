@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Printing in a real terminal: 'S' with its questions, the preview moved with cursor keys, a
+print run to a file with its pause, and the way out; the file gets exactly the formatted pages
+and no work file is left.
+
+Usage: test_print.py ZORVA_BINARY   (exit status 77 when tmux is missing or the program does not
+run in a terminal yet)
+"""
+import os
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import zorva_e2e  # noqa: E402
+from zorva_e2e import Tmux  # noqa: E402
+
+ROWS = [f"Riga {i} della lettera, già scritta perché sia stampata." for i in range(1, 101)]
+NUMBER_ROW = " " * 38 + "  {}"
+
+
+def expected_print():
+    """64-row pages, the 64th holding the page number; the last page filled up to its number."""
+    rows = ROWS[:63] + [NUMBER_ROW.format(1)] + ROWS[63:] + [""] * 26 + [NUMBER_ROW.format(2)]
+    return zorva_e2e.dos("".join(row + "\n" for row in rows))
+
+
+def wait_until(tmux, check, what, timeout=10):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        rows = tmux.screen()
+        if check(rows):
+            return rows
+        time.sleep(0.05)
+    raise AssertionError(f"{what} non arriva:\n" + "\n".join(tmux.screen()))
+
+
+def at_print_menu(rows):
+    return rows[24].startswith(">>") and any("MENU` DI STAMPA" in r for r in rows)
+
+
+def answer(tmux, question, *keys):
+    tmux.wait_for(question)
+    for key in keys:
+        tmux.keys(key)
+
+
+def main():
+    work = zorva_e2e.scratch_dir()
+    _, screen, _ = zorva_e2e.piped(["--version"], b"", work)
+    if "ZORVA" not in screen:
+        zorva_e2e.skip("il programma non gira ancora nel terminale")
+    Path(work, "lettera.txt").write_bytes(zorva_e2e.dos("\n".join(ROWS) + "\n"))
+
+    tmux = Tmux(["lettera.txt"], work)
+    try:
+        tmux.wait_for("OPERAZIONI POSSIBILI")
+        tmux.keys("S")
+        for question in ("righe per pagina", "caratteri per riga", "taglio linee lunghe",
+                         "a fondo pagina", "ultimo foglio", "linee da sole"):
+            answer(tmux, question, "Enter")
+        tmux.wait_for("file su cui stampare")
+        tmux.literal("stampa.txt")
+        tmux.keys("Enter")
+        answer(tmux, "prima di ogni linea", "Enter")
+        answer(tmux, "dopo ogni linea", "Enter")
+        rows = wait_until(tmux, at_print_menu, "il menù di stampa")
+        assert any("Stampa su <STAMPA.TXT: file>" in r for r in rows), "\n".join(rows)
+        assert any("2 pagine; 128 righe totali" in r for r in rows), "\n".join(rows)
+
+        tmux.keys("A")
+        rows = tmux.wait_for("ANTEPRIMA")
+        assert rows[0].startswith("PAG.  1 Riga 1 della lettera"), rows[0]
+        assert rows[1].startswith("      2 Riga 2 "), rows[1]
+        tmux.keys("PageDown")
+        wait_until(tmux, lambda r: r[0].startswith("     23 Riga 23 "), "PgDn")
+        tmux.keys("Down")
+        wait_until(tmux, lambda r: r[0].startswith("     24 Riga 24 "), "Down")
+        tmux.keys("End")
+        rows = wait_until(tmux, lambda r: r[0].startswith("     64 "), "End")
+        assert rows[0].rstrip().endswith(" 2"), rows[0]
+        assert rows[1].startswith("        ---------1---------2"), rows[1]
+        tmux.keys("Home")
+        tmux.keys("Right")
+        wait_until(tmux, lambda r: r[0].startswith("AG.  1 Riga 1 "), "Home, Right")
+        tmux.keys("Escape")
+        wait_until(tmux, at_print_menu, "il menù dopo l'anteprima")
+
+        tmux.keys("S")
+        tmux.wait_for("per iniziare")
+        tmux.keys("Space")
+        tmux.wait_for("PAUSA")
+        tmux.keys("Space")
+        wait_until(tmux, lambda r: at_print_menu(r) and any("Stampando la pagina 2" in x for x in r),
+                   "la fine della stampa")
+        tmux.keys("Escape")
+        tmux.wait_for("Fatto")
+        tmux.keys("Space")
+        tmux.wait_for("OPERAZIONI POSSIBILI")
+        tmux.keys("Escape")
+        tmux.wait_for("Vuoi veramente finire")
+        tmux.keys("S")
+        status = tmux.exit_status()
+        assert status == 0, f"exit status {status}"
+    finally:
+        tmux.close()
+
+    printed = Path(work, "STAMPA.TXT").read_bytes()
+    assert printed == expected_print(), f"stampato:\n{printed!r}"
+    leftovers = [n for n in os.listdir(work) if n.upper().startswith("$ZORVA$")]
+    assert not leftovers, f"file di lavoro rimasti: {leftovers}"
+    print("PASSED: stampa, anteprima e uscita nel terminale")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,198 @@
+#include "print/page_formatter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/program_state.h"
+#include "control/selection.h"
+#include "platform/files.h"
+#include "print/print_settings.h"
+#include "screen_text.h"
+#include "temp_dir.h"
+
+namespace zorva {
+namespace {
+
+using testing::Exists;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+struct Layout {
+  uint16_t rows_per_page = 0;
+  uint16_t width = 0;
+  uint8_t lone_lines = 0;
+  bool numbers = false;
+  bool keep_spaces = false;
+};
+
+class FormatterTest : public ::testing::Test {
+ protected:
+  FormatterTest() { ResetProgramState(); }
+  ~FormatterTest() override { ResetProgramState(); }
+
+  // The formatted text of `content` with the given layout.
+  std::string Format(const std::string& content, const Layout& layout) {
+    WriteFile("t.txt", content);
+    CurrentFile = "t.txt";
+    PrintSettings.RowsPerPage = layout.rows_per_page;
+    PrintSettings.CharsPerLine = layout.width;
+    PrintSettings.LoneLines = layout.lone_lines;
+    PrintSettings.NumberPages = layout.numbers;
+    PrintSettings.CutKeepsSpaces = layout.keep_spaces;
+    EXPECT_TRUE(FormatForPrint());
+    EXPECT_FALSE(Exists("$ZORVA$2.TMP"));
+    EXPECT_FALSE(Exists("$ZORVA$3.TMP"));
+    EXPECT_EQ(ReadFile("t.txt"), content) << "the current file is never changed";
+    return ReadFile("$ZORVA$1.TMP");
+  }
+
+  TempDir dir;
+  TestMachine machine;
+};
+
+// Rows joined with CR LF, as the formatted text holds them.
+std::string Rows(std::initializer_list<std::string> rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\r\n";
+  return text;
+}
+
+std::string Numbered(int from, int to, const std::string& word = "riga ") {
+  std::string text;
+  for (int i = from; i <= to; ++i) text += word + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(FormatterTest, CutsLongLinesAfterTheLastSpaceThatFits) {
+  const std::string x700(700, 'x');
+  struct Case {
+    const char* name;
+    std::string line;
+    Layout layout;
+    std::string rows;
+  } cases[] = {
+      {"W 10", "aaaa bbbb cccc\r\n", {0, 10}, Rows({"aaaa bbbb", "cccc"})},
+      {"W 10 keeping spaces", "aaaa bbbb cccc\r\n", {0, 10, 0, false, true}, Rows({"aaaa bbbb", " cccc"})},
+      {"W 5, a word too long", "abcdefghij\r\n", {0, 5}, Rows({"abcde", "fghij"})},
+      {"exactly W", "abcdefghij", {0, 10}, Rows({"abcdefghij"})},
+      {"a space in position 1 is no cut", " abcdefgh\r\n", {0, 5}, Rows({" abcd", "efgh"})},
+      {"spaces after a cut are dropped", "aaaaa     bbb\r\n\r\n", {0, 5}, Rows({"aaaaa", "bbb", ""})},
+      {"spaces after a cut are kept", "aaaaa     bbb\r\n", {0, 5, 0, false, true},
+       Rows({"aaaaa", "    ", " bbb"})},
+      {"a line of several pieces, wider than 255", x700 + "\r\n", {0, 300},
+       Rows({x700.substr(0, 300), x700.substr(300, 300), x700.substr(600)})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Format(c.line, c.layout), c.rows) << c.name;
+}
+
+// Ten rows of text a page, two lone lines.
+TEST_F(FormatterTest, MovesTheOpeningLinesOfAParagraphToTheNextPage) {
+  const Layout layout{10, 0, 2};
+  struct Case {
+    const char* name;
+    std::string text, formatted;
+  } cases[] = {
+      {"an opening line at the foot moves", Numbered(1, 8) + "\r\nriga 10\r\n" + Numbered(11, 12),
+       Numbered(1, 8) + "\r\n\r\nriga 10\r\n" + Numbered(11, 12)},
+      {"the last rows all text: nothing moves", Numbered(1, 12), Numbered(1, 12)},
+      {"an empty row just above the last two: both move", Numbered(1, 7) + "\r\n" + Numbered(9, 11),
+       Numbered(1, 7) + "\r\n\r\n\r\n" + Numbered(9, 11)},
+      {"an empty last row: nothing moves", Numbered(1, 9) + "\r\n" + Numbered(11, 12),
+       Numbered(1, 9) + "\r\n" + Numbered(11, 12)},
+      {"a text ending among the held rows keeps them", Numbered(1, 8) + "\r\nriga 10",
+       Numbered(1, 8) + "\r\nriga 10\r\n"},
+      {"page after page",
+       Numbered(1, 8, "A") + "\r\n" + Numbered(1, 9, "B") + "\r\n" + Numbered(1, 8, "C") + "\r\n" +
+           Numbered(1, 2, "D"),
+       Numbered(1, 8, "A") + "\r\n\r\n" + Numbered(1, 9, "B") + "\r\n" + Numbered(1, 8, "C") +
+           "\r\n\r\n" + Numbered(1, 2, "D")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Format(c.text, layout), c.formatted) << c.name;
+}
+
+TEST_F(FormatterTest, AShortPageMovesNoMoreLinesThanItCanHold) {
+  // Four rows a page move at most one line, whatever was asked.
+  EXPECT_EQ(Format("a\r\nb\r\n\r\nc\r\nd\r\n", {4, 0, 20}), "a\r\nb\r\n\r\n\r\nc\r\nd\r\n");
+}
+
+TEST_F(FormatterTest, NumbersEveryPageTheLastOneIncluded) {
+  // 61 rows on pages of 9 rows of text: page 7 holds 7 rows, two empty rows and its number.
+  const std::string formatted = Format(Numbered(1, 61), {10, 80, 0, true});
+  std::string expected;
+  for (int page = 1; page <= 7; ++page) {
+    expected += Numbered(page * 9 - 8, std::min(page * 9, 61));
+    if (page == 7) expected += "\r\n\r\n";
+    expected += std::string(38, ' ') + "  " + std::to_string(page) + "\r\n";
+  }
+  EXPECT_EQ(formatted, expected);
+  EXPECT_EQ(FormatResult.PageCount, 7u);
+  EXPECT_EQ(FormatResult.RowCount, 70u);
+}
+
+TEST_F(FormatterTest, PlacesTheNumberByThePageWidth) {
+  struct Case {
+    uint16_t width;
+    std::string number_row;
+  } cases[] = {{0, std::string(12, ' ') + "  1"}, {1, "  1"}, {3, "  1"}, {10, "     1"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Format("x\r\n", {2, c.width, 0, true}), "x\r\n" + c.number_row + "\r\n") << c.width;
+  }
+}
+
+TEST_F(FormatterTest, CountsPagesAndRows) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Layout layout;
+    uint64_t pages, rows;
+  } cases[] = {
+      {"empty", "", {64}, 1, 0},
+      {"empty, continuous", "", {0}, 0, 0},
+      {"one full page", Numbered(1, 64), {64}, 1, 64},
+      {"one row more", Numbered(1, 65), {64}, 2, 65},
+      {"continuous", Numbered(1, 65), {0}, 0, 65},
+  };
+  for (const Case& c : cases) {
+    Format(c.text, c.layout);
+    EXPECT_EQ(FormatResult.PageCount, c.pages) << c.name;
+    EXPECT_EQ(FormatResult.RowCount, c.rows) << c.name;
+  }
+}
+
+TEST_F(FormatterTest, WithoutPassesTheFormattedTextIsAByteCopy) {
+  const std::string content = "uno\r\ndue\x1A" "dopo la fine\r\n";
+  EXPECT_EQ(Format(content, {0}), content);
+  EXPECT_EQ(FormatResult.RowCount, 2u);
+}
+
+TEST_F(FormatterTest, FindsAnyRowThroughTheRowMarks) {
+  Format(Numbered(1, 300), {0});
+  TextReader text;
+  ASSERT_TRUE(text.Open("$ZORVA$1.TMP"));
+  for (uint64_t row : {1u, 64u, 65u, 200u, 129u, 300u}) {
+    EXPECT_EQ(SeekFormattedRow(text, row), row);
+    std::string line;
+    text.TakeLineBytes(line, 100);
+    EXPECT_EQ(line, "riga " + std::to_string(row));
+  }
+  EXPECT_EQ(SeekFormattedRow(text, 400), 301u);
+  EXPECT_TRUE(text.AtEnd());
+}
+
+TEST_F(FormatterTest, AFullDiskLeavesNoWorkFile) {
+  WriteFile("t.txt", Numbered(1, 5000));
+  CurrentFile = "t.txt";
+  PrintSettings = PrintSettingsRecord{};
+  SetWriteFault(10000, ENOSPC);
+  EXPECT_FALSE(FormatForPrint());
+  ClearWriteFault();
+  for (const char* work : {"$ZORVA$1.TMP", "$ZORVA$2.TMP", "$ZORVA$3.TMP"}) EXPECT_FALSE(Exists(work)) << work;
+  std::string screen;
+  for (int row = 1; row <= Screen::kRows; ++row) screen += ScreenRow(row) + "\n";
+  EXPECT_NE(screen.find("!!! ERRORE !!! Non posso scrivere il file di lavoro"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace zorva

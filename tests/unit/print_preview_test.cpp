@@ -1,0 +1,190 @@
+#include "print/print_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/keyboard.h"
+#include "control/program_state.h"
+#include "control/selection.h"
+#include "print/page_formatter.h"
+#include "print/print_settings.h"
+#include "screen_text.h"
+#include "temp_dir.h"
+
+namespace zorva {
+namespace {
+
+using testing::WriteFile;
+
+std::string Key(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+std::string Keys(uint8_t scan, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += Key(scan);
+  return keys;
+}
+
+std::string Lines(int count, const std::string& word = "riga ") {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += word + std::to_string(i) + "\r\n";
+  return text;
+}
+
+constexpr const char* kPrompt =
+    "[ANTEPRIMA: TASTI CURSORE (+[CTRL]) per spostare il foglio, [ESC] termina]";
+
+class PreviewTest : public ::testing::Test {
+ protected:
+  PreviewTest() { ResetProgramState(); }
+  ~PreviewTest() override { ResetProgramState(); }
+
+  // Formats `text` with `rows_per_page` rows, 80 columns, no cutting marks of its own.
+  void Prepare(const std::string& text, uint16_t rows_per_page) {
+    WriteFile("t.txt", text);
+    CurrentFile = "t.txt";
+    PrintSettings.RowsPerPage = rows_per_page;
+    PrintSettings.NumberPages = false;
+    PrintSettings.LoneLines = 0;
+    ASSERT_TRUE(FormatForPrint());
+  }
+
+  // Runs a new preview on every key given so far, these included, and leaves the window as the
+  // last key drew it.
+  void Show(const std::string& keys) {
+    typed_ += keys;
+    machine.keys.Push(typed_);
+    try {
+      PreviewPages();
+      FAIL() << "the preview ended before its keys did";
+    } catch (const ProgramEnd&) {
+    }
+  }
+
+  // The label of a screen row, its first eight columns.
+  static std::string Label(int row) { return ScreenText(1, row, 8); }
+
+  testing::TempDir dir;
+  TestMachine machine;
+  std::string typed_;
+};
+
+TEST_F(PreviewTest, DrawsLabelledRowsOnALightGreySheet) {
+  Prepare("^C12 e %c restano testo\r\n" + Lines(30), 64);
+  Show("");
+  EXPECT_EQ(ScreenRow(1), "PAG.  1 ^C12 e %c restano testo");
+  EXPECT_EQ(Label(2), "      2 ");
+  EXPECT_EQ(ScreenRow(24), "     24 riga 23");
+  EXPECT_EQ(ScreenRow(25), kPrompt);
+  // Label yellow on blue on a page's first row, light green on black elsewhere; the text black
+  // on light grey up to the page width, black beyond.
+  EXPECT_EQ(CellColour(1, 1), 14);
+  EXPECT_EQ(CellBackground(1, 1), 1);
+  EXPECT_EQ(CellColour(1, 2), 10);
+  EXPECT_EQ(CellBackground(1, 2), 0);
+  for (int column : {9, 13, 80}) {
+    EXPECT_EQ(CellColour(column, 1), 0) << column;
+    EXPECT_EQ(CellBackground(column, 1), 7) << column;
+  }
+}
+
+TEST_F(PreviewTest, MovesSideways) {
+  Prepare(std::string(100, 'x') + "\r\n", 64);
+  Show(Keys(scan::kRight, 100));
+  EXPECT_EQ(PreviewPosition.left, 88u) << "stops at the sheet's last column";
+  EXPECT_EQ(CellBackground(1, 1), 7);
+  EXPECT_EQ(CellBackground(2, 1), 0);
+  EXPECT_EQ(ScreenRow(1), "x") << "the row's 80th character, the last of the sheet";
+  Show(Key(scan::kCtrlLeft) + Key(scan::kLeft));
+  EXPECT_EQ(PreviewPosition.left, 65u);
+  EXPECT_EQ(ScreenRow(1), std::string(24, 'x'));
+  Show(Keys(scan::kCtrlLeft, 4));
+  EXPECT_EQ(PreviewPosition.left, 1u);
+  Show(Keys(scan::kCtrlRight, 4));
+  EXPECT_EQ(PreviewPosition.left, 89u) << "a step from left of column 78 may pass the edge";
+  Show(Key(scan::kCtrlRight));
+  EXPECT_EQ(PreviewPosition.left, 88u);
+}
+
+TEST_F(PreviewTest, EndsEachPageWithARulerWhereThereIsRoomBelow) {
+  Prepare(Lines(100), 64);
+  const std::string ruler = "        ---------1---------2---------3---------4---------5---------6---------7--";
+  Show(Keys(scan::kPgDn, 2));  // rows 45-64, the ruler, page 2
+  EXPECT_EQ(ScreenRow(20), "     64 riga 64");
+  EXPECT_EQ(ScreenRow(21), ruler.substr(0, ruler.find_last_not_of(' ') + 1));
+  EXPECT_EQ(CellColour(9, 21), 13);
+  EXPECT_EQ(CellBackground(9, 21), 0);
+  EXPECT_EQ(ScreenRow(22), "PAG.  2 riga 65");
+  EXPECT_EQ(ScreenRow(23), "      2 riga 66");
+  EXPECT_EQ(ScreenRow(24), "      3 riga 67");
+
+  Show(Keys(scan::kUp, 3));  // row 64 on screen row 23: the ruler takes row 24
+  EXPECT_EQ(ScreenRow(23), "     64 riga 64");
+  EXPECT_EQ(ScreenRow(24), ruler);
+  Show(Key(scan::kUp));  // row 64 on screen row 24: no room for the ruler
+  EXPECT_EQ(ScreenRow(24), "     64 riga 64");
+  EXPECT_EQ(ScreenRow(25), kPrompt);
+}
+
+TEST_F(PreviewTest, MovesByRowsAndPagesWithinTheText) {
+  Prepare(Lines(100), 64);
+  struct Step {
+    std::string keys;
+    uint64_t page, row;
+  } steps[] = {
+      {Key(scan::kPgUp), 1, 1},
+      {Key(scan::kPgDn), 1, 23},
+      {Keys(scan::kPgDn, 3), 2, 25},
+      {Key(scan::kPgDn) + Key(scan::kPgDn), 2, 36},
+      {Key(scan::kPgUp), 2, 14},
+      {Key(scan::kCtrlPgUp), 2, 1},
+      {Key(scan::kCtrlPgUp), 1, 1},
+      {Key(scan::kCtrlPgDn) + Key(scan::kCtrlPgDn) + Key(scan::kDown), 2, 2},
+      {Key(scan::kHome), 1, 1},
+      {Key(scan::kEnd), 2, 36},
+  };
+  for (const Step& step : steps) {
+    Show(step.keys);
+    EXPECT_EQ(PreviewPosition.page, step.page);
+    EXPECT_EQ(PreviewPosition.row, step.row);
+  }
+  // The last row at the top, nothing below it.
+  EXPECT_EQ(ScreenRow(1), "     36 riga 100");
+  for (int row = 2; row <= 24; ++row) EXPECT_EQ(ScreenRow(row), "") << row;
+}
+
+TEST_F(PreviewTest, ContinuousFormHasOnePageAndNoRulers) {
+  Prepare(Lines(70), 0);
+  Show(Key(scan::kCtrlPgDn) + Key(scan::kPgDn) + Key(scan::kPgDn) + Key(scan::kCtrlPgUp));
+  EXPECT_EQ(PreviewPosition.page, 1u);
+  EXPECT_EQ(PreviewPosition.row, 45u);
+  EXPECT_EQ(ScreenRow(1), "     45 riga 45");
+  EXPECT_EQ(ScreenRow(24), "     68 riga 68");
+  Show(Key(scan::kHome));
+  EXPECT_EQ(ScreenRow(1), "PAG.  1 riga 1");
+  EXPECT_EQ(Label(2), "      2 ");
+}
+
+TEST_F(PreviewTest, AnEmptyTextShowsEmptyRowsAndThePrompt) {
+  Prepare("", 64);
+  Show(Key(scan::kDown) + Key(scan::kEnd));
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(ScreenRow(row), "") << row;
+  EXPECT_EQ(ScreenRow(25), kPrompt);
+}
+
+TEST_F(PreviewTest, EscEndsThePreviewAndOtherKeysAreIgnored) {
+  Prepare(Lines(5), 64);
+  machine.keys.Push("a\r" + Key(scan::kF1) + "\x1b");
+  PreviewPages();
+  EXPECT_EQ(machine.keys.Remaining(), 0u);
+  EXPECT_EQ(ScreenRow(25), "") << "the prompt row is cleared";
+}
+
+TEST_F(PreviewTest, WideNumbersKeepTheMarginEightColumnsWide) {
+  Prepare(Lines(1200), 1);
+  Show(Key(scan::kEnd));
+  EXPECT_EQ(Label(1), "PAG.1200");
+  EXPECT_EQ(ScreenText(9, 1, 9), "riga 1200");
+}
+
+}  // namespace
+}  // namespace zorva
