@@ -43,7 +43,7 @@ bool BeginLineOperation() {
   // new content replaces it.
   const bool have_work_file = KeepOldContent(file);
   if (!SourceCopy.Open(have_work_file ? std::string_view(kWorkFile1) : std::string_view(file)) ||
-      !g_replacement.Begin(file)) {
+      !g_replacement.Begin(file, AtLink::kFollowLink)) {
     const int error = errno ? errno : EIO;
     SourceCopy.Close();
     RemoveFile(kWorkFile1);
