@@ -2,6 +2,10 @@
 
 #include "control/menu.h"
 #include "transform/case_operations.h"
+#include "transform/char_conversion.h"
+#include "transform/line_contraction.h"
+#include "transform/line_width.h"
+#include "transform/squeeze_tabs_repeats.h"
 
 namespace zorva {
 namespace {
@@ -19,6 +23,13 @@ constexpr Operation kOperations[] = {
     {'3', CapitalizeLineStarts},  // transform/case_operations.cpp
     {'4', DeleteEmptyLines},      // transform/case_operations.cpp
     {'5', CapitalizeSentences},   // transform/case_operations.cpp
+    {'9', ExpandTabs},            // transform/squeeze_tabs_repeats.cpp
+    {'C', ConvertCharacters},     // transform/char_conversion.cpp
+    {'D', RemoveRepeatedLines},   // transform/squeeze_tabs_repeats.cpp
+    {'O', ContractLines},         // transform/line_contraction.cpp
+    {'U', [] { SqueezeRuns('\r'); }},  // transform/squeeze_tabs_repeats.cpp
+    {'Y', [] { SqueezeRuns(' '); }},   // transform/squeeze_tabs_repeats.cpp
+    {'Z', WrapLines},             // transform/line_width.cpp
 };
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "control/selection.h"
 #include "control/start.h"
 #include "platform/files.h"
+#include "transform/char_conversion.h"
+#include "transform/line_contraction.h"
+#include "transform/line_width.h"
+#include "transform/squeeze_tabs_repeats.h"
 
 namespace zorva {
 
@@ -16,6 +20,10 @@ void ResetProgramState() {
   ResetSelectionState();
   ResetMenuState();
   ResetReportName();
+  ResetCharConversionState();
+  ResetLineWidthState();
+  ResetLineContractionState();
+  ResetSqueezeTabsRepeatsState();
 }
 
 void CleanUpWorkFiles() {
