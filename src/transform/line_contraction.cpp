@@ -177,8 +177,9 @@ void JoinChunks(Joiner joiner) {
 
 void AskContractionSettings() {
   WriteMarkup("%n^C11Scegli il ^C13metodo^C11 di ^C13contrazione^C11 delle righe da utilizzare:%n");
-  WriteMarkup("  [^C151^C11] Unione righe fino a carattere di punteggiatura%n"
-              "  [^C152^C11] Unione righe fino a una riga vuota%n");
+  WriteMarkup(
+      "  [^C151^C11] Unione righe fino a carattere di punteggiatura%n"
+      "  [^C152^C11] Unione righe fino a una riga vuota%n");
   WriteMarkup("  ^C15>^C11> ");
   do {
     ContractionMethod = ReadKeyPairUpper().character;
@@ -187,8 +188,9 @@ void AskContractionSettings() {
   if (ContractionMethod == '0' || ContractionMethod == kEscape) return;
   ToneClick();
   WriteMarkup(std::string("^C14") + static_cast<char>(ContractionMethod) + "%n");
-  WriteMarkup("^C11Vanno ^C13preservati^C11 i caratteri \"^C13spazio^C11\" nell'unione di due righe? "
-              " ^C11[^C10S^C11/^C10N^C11]? ^C14");
+  WriteMarkup(
+      "^C11Vanno ^C13preservati^C11 i caratteri \"^C13spazio^C11\" nell'unione di due righe? "
+      " ^C11[^C10S^C11/^C10N^C11]? ^C14");
   KeepSpaces = AskYesNo() == 'S';
 }
 

@@ -10,6 +10,7 @@
 #include "control/line_operation.h"
 #include "control/menu.h"
 #include "platform/machine.h"
+#include "transform/span_filters.h"
 
 namespace zorva {
 
@@ -42,29 +43,63 @@ void AskLineWidth() {
 }
 
 void AskWrapSettings() {
-  WriteMarkup("^C11Dammi il ^C13numero massimo^C11 di ^C13caratteri^C11 da mettere in ogni ^C13riga^C11:%n"
-              "  Max.Num.Car. (tra 1 e 255) = ^C14");
+  WriteMarkup(
+      "^C11Dammi il ^C13numero massimo^C11 di ^C13caratteri^C11 da mettere in ogni ^C13riga^C11:%n"
+      "  Max.Num.Car. (tra 1 e 255) = ^C14");
   AskLineWidth();
-  WriteMarkup("^C11Vanno ^C13preservati^C11 i caratteri \"^C13spazio^C11\" durante il taglio? "
-              " ^C11[^C10S^C11/^C10N^C11]? ^C14");
+  WriteMarkup(
+      "^C11Vanno ^C13preservati^C11 i caratteri \"^C13spazio^C11\" durante il taglio? "
+      " ^C11[^C10S^C11/^C10N^C11]? ^C14");
   KeepSpaces = AskYesNo() == 'S';
 }
 
-// Pending has reached the width: its first part is written as a line and the rest stays pending.
-// The cut is at the last space, where the spaces of the break never end the written line (unless
-// the line is nothing but spaces) and are dropped or carried to the next one; without a space the
-// word is cut hard.
-void BreakPending(std::string& pending) {
+// Where a Pending that has reached the width is broken: its first `written` bytes are written as
+// a line and Pending goes on from byte `next`. The cut is at the last space, where the spaces of
+// the break never end the written line (unless it is nothing but spaces) and are dropped or
+// carried to the next one; without a space the word is cut hard.
+struct Break {
+  size_t written;
+  size_t next;
+};
+Break BreakFull(std::string_view pending) {
   const size_t last_space = pending.rfind(' ');
-  if (last_space == std::string::npos) {
-    WriteChunk(WorkingFile, pending, true);
-    pending.clear();
-    return;
-  }
+  if (last_space == std::string_view::npos) return {pending.size(), pending.size()};
   const size_t last_word_byte = pending.find_last_not_of(' ', last_space);
-  const size_t written = last_word_byte == std::string::npos ? last_space + 1 : last_word_byte + 1;
-  WriteChunk(WorkingFile, std::string_view(pending).substr(0, written), true);
-  pending.erase(0, KeepSpaces ? written : last_space + 1);
+  const size_t written = last_word_byte == std::string_view::npos ? last_space + 1 : last_word_byte + 1;
+  return {written, KeepSpaces ? written : last_space + 1};
+}
+
+// Pending is always a stretch of the source line: a line held whole is cut where it lies. A break
+// that leaves nothing pending has ended its line already, so the line end right after it adds no
+// empty line of its own and a line of exactly the width comes out as it went in.
+void WrapWholeLine(std::string_view line, size_t width) {
+  size_t start = 0;
+  bool broken = false;
+  while (line.size() - start >= width) {
+    const Break at = BreakFull(line.substr(start, width));
+    WriteChunk(WorkingFile, line.substr(start, at.written), true);
+    start += at.next;
+    broken = true;
+  }
+  if (start < line.size() || !broken) WriteChunk(WorkingFile, line.substr(start), true);
+}
+
+// The same for a line that the buffered span does not hold whole, read on into Pending.
+void WrapNextLine(size_t width) {
+  std::string pending;
+  bool broken_clean = false;
+  while (!SourceCopy.AtEol()) {
+    SourceCopy.TakeLineBytes(pending, width - pending.size());
+    broken_clean = false;
+    if (pending.size() == width) {
+      const Break at = BreakFull(pending);
+      WriteChunk(WorkingFile, std::string_view(pending).substr(0, at.written), true);
+      pending.erase(0, at.next);
+      broken_clean = pending.empty();
+    }
+  }
+  if (!broken_clean) WriteChunk(WorkingFile, pending, true);
+  SourceCopy.SkipLineEnd();
 }
 
 }  // namespace
@@ -76,28 +111,11 @@ void WrapLines() {
   }
   BeginLineOperation();
   const size_t width = MaxLineWidth;
-  std::string pending;
-  // A break that has just left nothing pending has ended its line already: a line end right after
-  // it adds no empty line of its own, so a line of exactly the width comes out as it went in.
-  bool broken_clean = false;
-  for (;;) {
-    if (SourceCopy.AtEnd()) {
-      if (!pending.empty()) WriteChunk(WorkingFile, pending, true);
-      break;
-    }
-    if (SourceCopy.AtEol()) {
-      if (!broken_clean) WriteChunk(WorkingFile, pending, true);
-      SourceCopy.SkipLineEnd();
-      pending.clear();
-      broken_clean = false;
-      continue;
-    }
-    SourceCopy.TakeLineBytes(pending, width - pending.size());
-    broken_clean = false;
-    if (pending.size() == width) {
-      BreakPending(pending);
-      broken_clean = pending.empty();
-    }
+  while (!SourceCopy.AtEnd()) {
+    PassLinesInSpan(
+        TextReader::kBufferSize, [width](std::string_view line) { return line.size() < width; },
+        [width](std::string_view line) { WrapWholeLine(line, width); });
+    if (!SourceCopy.AtEnd()) WrapNextLine(width);
   }
   EndLineOperation();
 }

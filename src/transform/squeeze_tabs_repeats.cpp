@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,20 +9,13 @@
 #include "console/prompts.h"
 #include "control/line_operation.h"
 #include "control/menu.h"
+#include "transform/span_filters.h"
 
 namespace zorva {
 
 uint8_t TabSpaces = 0;
 
 namespace {
-
-// Each span of SourceCopy goes through process(span), in order, until the text ends.
-template <typename Process>
-void ForEachSpan(Process process) {
-  for (std::string_view span; !(span = SourceCopy.Ahead()).empty(); SourceCopy.Skip(span.size())) {
-    process(span);
-  }
-}
 
 // Moves past the rest of the current line, its line end left, handing each piece to take(piece);
 // returns how many bytes that was.
@@ -67,7 +59,38 @@ struct PreviousLine {
   std::string bytes;
   uint64_t offset = 0;
   uint64_t length = 0;
+
+  bool Holds(std::string_view line) const { return kind == kHeld && bytes == line; }
+  void Hold(std::string_view line) {
+    kind = kHeld;
+    bytes.assign(line);
+  }
 };
+
+// The lines of at most one chunk that the buffered span holds whole; a repeated one is dropped.
+void PassRepeatsInSpan(PreviousLine& previous) {
+  // The last line kept is remembered by its place in the span until the span is left.
+  std::string_view kept;
+  bool kept_in_span = false;
+  const auto repeats = [&](std::string_view line) {
+    return kept_in_span ? line == kept : previous.Holds(line);
+  };
+  const auto note_kept = [&](std::string_view line) {
+    kept = line;
+    kept_in_span = true;
+  };
+  const auto keep = [&](std::string_view line) {
+    if (repeats(line)) return false;
+    note_kept(line);
+    return true;
+  };
+  PassLinesInSpan(kChunkBytes, keep, [&](std::string_view line) {
+    if (repeats(line)) return;
+    WriteChunk(WorkingFile, line, true);
+    note_kept(line);
+  });
+  if (kept_in_span) previous.Hold(kept);
+}
 
 void WritePiece(std::string_view piece) { WorkingFile.Write(piece); }
 
@@ -98,19 +121,21 @@ void PassLongLine(PreviousLine& previous, const std::string& first_chunk, uint64
 
 void SqueezeRuns(uint8_t b) {
   BeginLineOperation();
-  std::unique_ptr<char[]> out(new char[TextReader::kBufferSize]);
-  const char squeezed = static_cast<char>(b);
-  bool in_run = false;  // the byte before was b, so a further b is dropped
+  bool in_run = false;  // the text so far ends with b
   ForEachSpan([&](std::string_view span) {
-    // Without branches: every byte is stored, and the cursor moves on unless the byte repeats b.
-    char* o = out.get();
-    for (const char c : span) {
-      const bool is_b = c == squeezed;
-      *o = c;
-      o += !(is_b && in_run);
-      in_run = is_b;
-    }
-    WorkingFile.Write(std::string_view(out.get(), static_cast<size_t>(o - out.get())));
+    // A byte is dropped where it and the byte before it are both b.
+    const auto repeats = [&](uint64_t word, size_t at) {
+      const bool before = at == 0 ? in_run : span[at - 1] == static_cast<char>(b);
+      const uint64_t equal = BytesEqual(word, b);
+      return equal & ((equal << 8) | (before ? 0x80 : 0));
+    };
+    size_t written = 0;
+    VisitMarkedBytes(span, repeats, [&](size_t i) {
+      WorkingFile.Write(span.substr(written, i - written));
+      written = i + 1;
+    });
+    WorkingFile.Write(span.substr(written));
+    in_run = span.back() == static_cast<char>(b);
   });
   EndLineOperation();
 }
@@ -118,8 +143,9 @@ void SqueezeRuns(uint8_t b) {
 void ExpandTabs() {
   if (AskSettings) {
     AskSettings = false;
-    WriteMarkup("^C11Immetti il ^C13numero di spazi^C11 con cui sostituire ogni carattere di "
-                "^C13tabulazione^C11:%n  > ^C14");
+    WriteMarkup(
+        "^C11Immetti il ^C13numero di spazi^C11 con cui sostituire ogni carattere di "
+        "^C13tabulazione^C11:%n  > ^C14");
     TabSpaces = 8;
     ReadByteNumber(TabSpaces);
     WriteMarkup("^C11");
@@ -142,14 +168,16 @@ void RemoveRepeatedLines() {
   std::string chunk;
   bool line_ended = false;
   while (!SourceCopy.AtEnd()) {
+    PassRepeatsInSpan(previous);
+    if (SourceCopy.AtEnd()) break;
+    // A line that the buffered span does not hold whole, or a long one.
     const uint64_t start = SourceCopy.Offset();
     ReadChunk(SourceCopy, chunk, line_ended);
     if (!line_ended) {
       PassLongLine(previous, chunk, start);
-    } else if (previous.kind != PreviousLine::kHeld || chunk != previous.bytes) {
+    } else if (!previous.Holds(chunk)) {
       WriteChunk(WorkingFile, chunk, true);
-      previous.kind = PreviousLine::kHeld;
-      previous.bytes = chunk;
+      previous.Hold(chunk);
     }
   }
   EndLineOperation();

@@ -20,14 +20,16 @@ struct Case {
 
 void ExpectJoins(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    EXPECT_EQ(AfterKeys(c.before, std::string("O") + c.keys), c.after) << c.keys << ": " << c.before.substr(0, 60);
+    EXPECT_EQ(AfterKeys(c.before, std::string("O") + c.keys), c.after)
+        << c.keys << ": " << c.before.substr(0, 60);
   }
 }
 
 TEST(ContractLines, MethodOneMakesEachSentenceALine) {
   TempDir dir;
   ExpectJoins({
-      {"1N", "Questa \x8A una\r\nfrase. Questa\r\npure! Fine\r\n", "Questa \x8A una frase.\r\nQuesta pure!\r\nFine "},
+      {"1N", "Questa \x8A una\r\nfrase. Questa\r\npure! Fine\r\n",
+       "Questa \x8A una frase.\r\nQuesta pure!\r\nFine "},
       {"1N", "Davvero?! S\x8D.\r\n", "Davvero?!\r\nS\x8D.\r\n"},
       {"1N", "3.5 metri\r\n", "3.\r\n5 metri "},
       {"1N", "a.\r\n\r\nb.\r\n", "a.\r\nb.\r\n"},
@@ -94,7 +96,10 @@ TEST(ContractLines, AsksForTheMethodIgnoringOtherKeys) {
   TempDir dir;
   WriteFile("t.txt", "a\r\n");
   ProgramHarness program;
-  EXPECT_EQ(program.Run({"t.txt"}, "Ox9\x34" "1"), 3);  // stopped at the question on spaces
+  EXPECT_EQ(program.Run({"t.txt"},
+                        "Ox9\x34"
+                        "1"),
+            3);  // stopped at the question on spaces
   EXPECT_EQ(program.Row(21), "Scegli il metodo di contrazione delle righe da utilizzare:");
   EXPECT_EQ(program.Row(22), "  [1] Unione righe fino a carattere di punteggiatura");
   EXPECT_EQ(program.Row(23), "  [2] Unione righe fino a una riga vuota");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "transform_run.h"
 
 namespace zorva {
@@ -50,8 +51,8 @@ TEST(WrapLines, TheWidthIsAskedAsOneTo255) {
   TempDir dir;
   const std::string line = std::string(85, 'a') + "\r\n";
   const std::string at80 = std::string(80, 'a') + "\r\n" + std::string(5, 'a') + "\r\n";
-  EXPECT_EQ(AfterKeys(line, "Z\rN"), at80);       // the proposed 80
-  EXPECT_EQ(AfterKeys(line, "Z0\r\rN"), at80);    // 0 refused, 80 offered again
+  EXPECT_EQ(AfterKeys(line, "Z\rN"), at80);     // the proposed 80
+  EXPECT_EQ(AfterKeys(line, "Z0\r\rN"), at80);  // 0 refused, 80 offered again
   EXPECT_EQ(AfterKeys(line, "Z255\rN"), line);
 }
 
@@ -73,6 +74,59 @@ TEST(WrapLines, OneQuestionServesEveryFileOfAGlobalRun) {
   EXPECT_EQ(program.Run({"*.txt", "/G"}, "Z8\rS \x1bS"), 0);
   EXPECT_EQ(testing::ReadFile("a.txt"), "uno due\r\n tre\r\n");
   EXPECT_EQ(testing::ReadFile("b.txt"), "quattro\r\n cinque\r\n");
+}
+
+TEST(WrapLines, ALineEndCutByTheReadBufferEndsOneLine) {
+  TempDir dir;
+  // The carriage return of "xyz" is the last byte of the first read buffer.
+  std::string filler, wrapped_filler;
+  while (filler.size() + 4 < TextReader::kBufferSize) {
+    filler += "abc\r\n";
+    wrapped_filler += "ab\r\nc\r\n";
+  }
+  ASSERT_EQ(filler.size() + 4, TextReader::kBufferSize);
+  EXPECT_TRUE(Wrapped(filler + "xyz\r\nq\r\n", "2", 'N') == wrapped_filler + "xy\r\nz\r\nq\r\n");
+  EXPECT_TRUE(Wrapped(filler + "xyz\rq", "2", 'N') == wrapped_filler + "xy\r\nz\r\nq\r\n");
+  EXPECT_TRUE(Wrapped(filler + "xyz\r\nq", "3", 'N') == filler + "xyz\r\nq\r\n");
+}
+
+// Pending filled byte by byte and broken whenever it reaches the width, each line on its own.
+std::string WrappedByBytes(const std::vector<std::string>& lines, size_t width, bool keep_spaces) {
+  std::string out;
+  for (const std::string& line : lines) {
+    std::string pending;
+    bool broken_clean = false;
+    for (const char c : line) {
+      pending += c;
+      broken_clean = false;
+      if (pending.size() < width) continue;
+      const size_t k = pending.rfind(' ');
+      if (k == std::string::npos) {
+        out += pending + "\r\n";
+        pending.clear();
+      } else {
+        const size_t m = pending.find_last_not_of(' ', k);
+        const size_t written = m == std::string::npos ? k + 1 : m + 1;
+        out += pending.substr(0, written) + "\r\n";
+        pending.erase(0, keep_spaces ? written : k + 1);
+      }
+      broken_clean = pending.empty();
+    }
+    if (!broken_clean) out += pending + "\r\n";
+  }
+  return out;
+}
+
+TEST(WrapLines, CutsEveryLineOfATextOfSeveralBuffers) {
+  TempDir dir;
+  const std::string text = testing::MixedDosText(3 * TextReader::kBufferSize);
+  const std::vector<std::string> lines = testing::DosLines(text);
+  for (const size_t width : {7, 80}) {
+    for (const char keep : {'N', 'S'}) {
+      EXPECT_TRUE(Wrapped(text, std::to_string(width), keep) == WrappedByBytes(lines, width, keep == 'S'))
+          << width << keep;
+    }
+  }
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ TEST(RemoveRepeatedLines, KeepsTheFirstOfEachRunOfEqualLines) {
 TEST(RemoveRepeatedLines, ComparesLongLinesWhole) {
   TempDir dir;
   const std::string a220(220, 'a'), a500(500, 'a');
-  const std::string late = std::string(499, 'a') + "b";    // differs in its last chunk
-  const std::string early = "b" + std::string(499, 'a');   // differs in its first chunk
-  const std::string huge(300000, 'h');                        // longer than the read buffer
+  const std::string late = std::string(499, 'a') + "b";   // differs in its last chunk
+  const std::string early = "b" + std::string(499, 'a');  // differs in its first chunk
+  const std::string huge(300000, 'h');                    // longer than the read buffer
   const std::string huge_late = std::string(299999, 'h') + "i";
   ExpectRewrites({
       {"D", a500 + "\r\n" + a500 + "\r\n" + a500 + "\r\n", a500 + "\r\n"},
@@ -82,6 +82,29 @@ TEST(RemoveRepeatedLines, ComparesLongLinesWhole) {
       {"D", huge + "\r\n" + huge + "\r\n" + huge_late + "\r\nz\r\n", huge + "\r\n" + huge_late + "\r\nz\r\n"},
       {"D", a500 + "\r\n" + a500, a500 + "\r\n"},
   });
+}
+
+TEST(RemoveRepeatedLines, ALineEndCutByTheReadBufferEndsOneLine) {
+  TempDir dir;
+  // The carriage return of "xyz" is the last byte of the first read buffer.
+  std::string filler;
+  while (filler.size() + 4 < TextReader::kBufferSize) filler += "abc\r\n";
+  ASSERT_EQ(filler.size() + 4, TextReader::kBufferSize);
+  ExpectRewrites({
+      {"D", filler + "xyz\r\nxyz\r\nq\r\n", "abc\r\nxyz\r\nq\r\n"},
+      {"D", filler + "xyz\rxyz\r\nq\r\n", "abc\r\nxyz\r\nq\r\n"},
+  });
+}
+
+TEST(RemoveRepeatedLines, DropsEveryRepeatOfATextOfSeveralBuffers) {
+  TempDir dir;
+  const std::string text = testing::MixedDosText(3 * TextReader::kBufferSize);
+  const std::vector<std::string> lines = testing::DosLines(text);
+  std::string expected;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i == 0 || lines[i] != lines[i - 1]) expected += lines[i] + "\r\n";
+  }
+  EXPECT_TRUE(AfterKeys(text, "D") == expected);
 }
 
 }  // namespace
