@@ -5,6 +5,10 @@
 #include "print/viewer.h"
 #include "print/print_menu.h"
 #include "transform/case_operations.h"
+#include "transform/char_conversion.h"
+#include "transform/line_contraction.h"
+#include "transform/line_width.h"
+#include "transform/squeeze_tabs_repeats.h"
 
 namespace zorva {
 namespace {
@@ -26,6 +30,13 @@ constexpr Operation kOperations[] = {
     {'M', [] { ShowFileContent(true); }},   // print/viewer.cpp, with line numbers
     {'V', [] { ShowFileContent(false); }},  // print/viewer.cpp
     {'S', PrintOperation},        // print/print_menu.cpp
+    {'9', ExpandTabs},            // transform/squeeze_tabs_repeats.cpp
+    {'C', ConvertCharacters},     // transform/char_conversion.cpp
+    {'D', RemoveRepeatedLines},   // transform/squeeze_tabs_repeats.cpp
+    {'O', ContractLines},         // transform/line_contraction.cpp
+    {'U', [] { SqueezeRuns('\r'); }},  // transform/squeeze_tabs_repeats.cpp
+    {'Y', [] { SqueezeRuns(' '); }},   // transform/squeeze_tabs_repeats.cpp
+    {'Z', WrapLines},             // transform/line_width.cpp
 };
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "print/print_menu.h"
 #include "print/print_preview.h"
 #include "print/print_settings.h"
+#include "transform/char_conversion.h"
+#include "transform/line_contraction.h"
+#include "transform/line_width.h"
+#include "transform/squeeze_tabs_repeats.h"
 
 namespace zorva {
 
@@ -23,6 +27,10 @@ void ResetProgramState() {
   ResetPrintSettings();
   ResetFormatResult();
   ResetPreviewPosition();
+  ResetCharConversionState();
+  ResetLineWidthState();
+  ResetLineContractionState();
+  ResetSqueezeTabsRepeatsState();
 }
 
 void CleanUpWorkFiles() {

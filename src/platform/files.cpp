@@ -247,6 +247,8 @@ bool TextReader::Fill() {
     pos_ = 0;
     len_ = static_cast<size_t>(n);
     file_offset_ += len_;
+    const void* mark = std::memchr(buf_.get(), 0x1A, len_);
+    first_end_mark_ = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
     return true;
   }
 }
@@ -272,6 +274,16 @@ size_t TextReader::TakeLineBytes(std::string& out, size_t max) {
     taken += window;
   }
   return taken;
+}
+
+std::string_view TextReader::Ahead() {
+  if (pos_ == len_ && !Fill()) return {};
+  size_t end = first_end_mark_;
+  if (pos_ > end) {  // only after a Seek past a 0x1A: the text goes on to the next one
+    const void* mark = std::memchr(buf_.get() + pos_, 0x1A, len_ - pos_);
+    end = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
+  }
+  return {buf_.get() + pos_, end - pos_};
 }
 
 bool TextReader::Seek(uint64_t offset) {
