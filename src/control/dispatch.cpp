@@ -1,7 +1,10 @@
 #include "control/dispatch.h"
 
+#include "analysis/scramble.h"
 #include "control/menu.h"
 #include "transform/case_operations.h"
+#include "transform/html_to_text.h"
+#include "transform/replace_pairs.h"
 
 namespace zorva {
 namespace {
@@ -19,6 +22,10 @@ constexpr Operation kOperations[] = {
     {'3', CapitalizeLineStarts},  // transform/case_operations.cpp
     {'4', DeleteEmptyLines},      // transform/case_operations.cpp
     {'5', CapitalizeSentences},   // transform/case_operations.cpp
+    {'F', ReplaceFromPairFile},   // transform/replace_pairs.cpp
+    {'H', HtmlToText},            // transform/html_to_text.cpp
+    {'R', ScrambleFile},          // analysis/scramble.cpp
+    {'T', UnscrambleFile},        // analysis/scramble.cpp
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "control/program_state.h"
 
+#include "analysis/scramble.h"
 #include "console/console_state.h"
 #include "control/line_operation.h"
 #include "control/menu.h"
@@ -7,6 +8,8 @@
 #include "control/selection.h"
 #include "control/start.h"
 #include "platform/files.h"
+#include "transform/html_to_text.h"
+#include "transform/replace_pairs.h"
 
 namespace zorva {
 
@@ -16,6 +19,9 @@ void ResetProgramState() {
   ResetSelectionState();
   ResetMenuState();
   ResetReportName();
+  ResetReplacePairs();
+  ResetHtmlCommands();
+  ResetScrambling();
 }
 
 void CleanUpWorkFiles() {

@@ -128,6 +128,8 @@ bool ReadStamp(std::string_view name, FileStamp& stamp) {
   return true;
 }
 
+FileStamp StampNow() { return FileStamp{{0, UTIME_NOW}, {0, UTIME_NOW}}; }
+
 bool WriteStamp(std::string_view name, const FileStamp& stamp) {
   const timespec times[2] = {stamp.accessed, stamp.modified};
   return ::utimensat(AT_FDCWD, HostPath(name).c_str(), times, 0) == 0;
@@ -243,6 +245,14 @@ size_t TextReader::TakeLineBytes(std::string& out, size_t max) {
     taken += window;
   }
   return taken;
+}
+
+std::string_view TextReader::TakeRawBytes(size_t max) {
+  if (pos_ == len_ && !Fill()) return {};
+  const size_t size = std::min(max, len_ - pos_);
+  const std::string_view bytes(buf_.get() + pos_, size);
+  pos_ += size;
+  return bytes;
 }
 
 bool TextReader::Seek(uint64_t offset) {

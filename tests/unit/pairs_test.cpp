@@ -1,0 +1,179 @@
+#include "transform/replace_pairs.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "control/line_operation.h"
+#include "control/program_state.h"
+#include "program_harness.h"
+
+namespace zorva {
+namespace {
+
+using testing::ProgramHarness;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(SplitPair, CutsALineIntoTwoWords) {
+  const std::string long_word(30, 'w');
+  struct Case {
+    std::string line, first, second;
+  } cases[] = {
+      {"ab x", "ab", "x"},
+      {"a    b   c", "a", "b"},
+      {"parola", "parola", ""},
+      {"parola   ", "parola", ""},
+      {"   x y", "", "x"},
+      {"a\tb c", "a\tb", "c"},
+      {"di_un di_una", "di_un", "di_una"},
+      {long_word + " " + long_word, std::string(25, 'w'), std::string(25, 'w')},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string first = "old", second = "old";
+    SplitPair(c.line, first, second);
+    EXPECT_EQ(first, c.first) << c.line;
+    EXPECT_EQ(second, c.second) << c.line;
+  }
+}
+
+TEST(FindFrom, FindsExactBytesAtOrAfterThePosition) {
+  EXPECT_EQ(FindFrom("abab", "ab", 0), 0u);
+  EXPECT_EQ(FindFrom("abab", "ab", 1), 2u);
+  EXPECT_EQ(FindFrom("abab", "ab", 3), std::string::npos);
+  EXPECT_EQ(FindFrom("Casa", "casa", 0), std::string::npos);
+  EXPECT_EQ(FindFrom("abab", "", 0), std::string::npos);
+}
+
+std::vector<ReplacementPair> Pairs(std::initializer_list<std::pair<const char*, const char*>> list) {
+  std::vector<ReplacementPair> pairs;
+  for (const auto& [from, to] : list) pairs.push_back({from, to});
+  return pairs;
+}
+
+TEST(ReplaceAllPairs, AppliesEachPairInTurnLeftToRight) {
+  struct Case {
+    std::vector<ReplacementPair> pairs;
+    std::string before, after;
+  } cases[] = {
+      {Pairs({{"ab", "x"}}), "abab", "xx"},
+      {Pairs({{"ab", "x"}}), "aab", "ax"},
+      {Pairs({{"a", "aa"}}), "banana", "baanaanaa"},  // an inserted text is not searched again
+      {Pairs({{"a", "b"}, {"b", "c"}}), "ab", "cc"},  // a later pair sees what an earlier inserted
+      {Pairs({{"b", "c"}, {"a", "b"}}), "ab", "bc"},
+      {Pairs({{"casa", "CASA"}}), "Casa", "Casa"},
+      {Pairs({{"parola", ""}}), "una parola, due parole", "una , due parole"},
+      {Pairs({{"", "x"}}), "abc", "abc"},
+  };
+  for (Case& c : cases) {
+    PairList = c.pairs;
+    std::string text = c.before;
+    ReplaceAllPairs(text);
+    EXPECT_EQ(text, c.after) << c.before;
+  }
+  FreePairs(PairList);
+}
+
+// A line through the stream as the frame delivers it: chunks of 220 bytes, the last one ending it.
+std::string ThroughChunks(const std::string& line, const std::vector<ReplacementPair>& pairs) {
+  PairStream stream(pairs);
+  std::string out;
+  for (size_t at = 0;; at += kChunkBytes) {
+    std::string piece = line.substr(at, kChunkBytes);
+    const bool ended = at + kChunkBytes >= line.size();
+    stream.Apply(piece, ended);
+    out += piece;
+    if (ended) return out;
+  }
+}
+
+std::string WholeLine(std::string line, const std::vector<ReplacementPair>& pairs) {
+  PairList = pairs;
+  ReplaceAllPairs(line);
+  FreePairs(PairList);
+  return line;
+}
+
+TEST(PairStream, AnOccurrenceAtAnyOffsetAroundTheChunkBoundaryIsReplaced) {
+  const std::string from = "di un tempo lontano ormai";  // 25 bytes, the longest a pair holds
+  const auto pairs = Pairs({{from.c_str(), "X"}});
+  for (size_t at = kChunkBytes - from.size() - 2; at <= kChunkBytes + 2; ++at) {
+    const std::string line = std::string(at, '.') + from + std::string(300, '.');
+    EXPECT_EQ(ThroughChunks(line, pairs), std::string(at, '.') + "X" + std::string(300, '.')) << at;
+  }
+}
+
+// Whatever the pairs, interacting ones included, a line in chunks comes out as the whole line
+// would: every byte once, in order, and every occurrence found.
+TEST(PairStream, GivesWhatTheWholeLineGives) {
+  std::mt19937 random(1998);
+  auto word = [&](size_t shortest, size_t longest) {
+    std::string w(std::uniform_int_distribution<size_t>(shortest, longest)(random), ' ');
+    for (char& c : w) c = "ab c"[random() % 4];
+    return w;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<ReplacementPair> pairs(1 + random() % 10);
+    for (ReplacementPair& pair : pairs) pair = {word(0, 5), word(0, 8)};
+    const std::string line = word(0, 3000);
+    ASSERT_EQ(ThroughChunks(line, pairs), WholeLine(line, pairs)) << "round " << round;
+  }
+}
+
+class PairFileRun : public ::testing::Test {
+ protected:
+  // 'F' on t.txt with the keys typed at the question; returns the new content.
+  std::string Replace(const std::string& content, const std::string& answer) {
+    WriteFile("t.txt", content);
+    testing::SetOldStamp("t.txt");
+    EXPECT_EQ(program.Run({"t.txt"}, "F" + answer + "\r \x1bS", dir.path() + "/"), 0);
+    EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
+    EXPECT_TRUE(PairList.empty());
+    return ReadFile("t.txt");
+  }
+  TempDir dir;
+  ProgramHarness program;
+};
+
+TEST_F(PairFileRun, ThePairFileRulesApplyToTheFile) {
+  WriteFile("p.sos", "di_un di_una\r\nparola\r\n\r\n   x y\r\na\tb c\r\nvia  strada  ignorato\r\n");
+  EXPECT_EQ(Replace("di un tempo, parola x\r\na\tb a b\r\nvia\r\n", "p.sos"),
+            "di una tempo,  x\r\nc a b\r\nstrada\r\n");
+}
+
+TEST_F(PairFileRun, TheProposedNameIsTheSampleBesideTheProgram) {
+  WriteFile("ZORVA.SOS", "perche' perch\x82\r\n");
+  EXPECT_EQ(Replace("perche' no\r\n", ""), "perch\x82 no\r\n");
+}
+
+TEST_F(PairFileRun, ALongLineIsReplacedAcrossChunksAndGrowsWithoutLoss) {
+  WriteFile("p.sos", "di_un DI_UN\r\n# " + std::string(25, '#') + "\r\n");
+  const std::string head(218, 'x');
+  const std::string line = head + "di un" + std::string(300, '#') + "fine";
+  EXPECT_EQ(Replace(line + "\r\nbreve\r\n", "p.sos"),
+            head + "DI UN" + std::string(300 * 25, '#') + "fine\r\nbreve\r\n");
+}
+
+TEST_F(PairFileRun, AMissingPairFileIsNamedAndTheFileKeepsItsContent) {
+  WriteFile("t.txt", "abc\r\n");
+  testing::SetOldStamp("t.txt");
+  EXPECT_EQ(program.Run({"t.txt"}, "Fnessuno.sos\r"), 3);  // the keys end at the warning's pause
+  EXPECT_NE(program.AllRows().find("ATTENZIONE: Non Trovo il File \"nessuno.sos\""), std::string::npos)
+      << program.AllRows();
+  EXPECT_EQ(ReadFile("t.txt"), "abc\r\n");
+  EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
+}
+
+TEST_F(PairFileRun, AGlobalRunAsksOnceAndReadsThePairFileForEveryFile) {
+  WriteFile("a.txt", "uno\r\n");
+  WriteFile("b.txt", "uno due\r\n");
+  WriteFile("p.sos", "uno 1\r\n");
+  EXPECT_EQ(program.Run({"*.txt", "/G"}, "Fp.sos\r \x1bS"), 0);
+  EXPECT_EQ(ReadFile("a.txt"), "1\r\n");
+  EXPECT_EQ(ReadFile("b.txt"), "1 due\r\n");
+}
+
+}  // namespace
+}  // namespace zorva
