@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/keyboard.h"
 #include "console/markup.h"
@@ -80,40 +85,131 @@ void FreePairs(std::vector<ReplacementPair>& list) {
   list.shrink_to_fit();
 }
 
-size_t FindFrom(std::string_view text, std::string_view pattern, size_t pos) {
-  if (pattern.empty()) return std::string_view::npos;
-  return text.find(pattern, pos);
+namespace {
+
+// Calls found(start) for each occurrence of a pattern (not empty) in text from pos on, left to
+// right, each one beginning after the one before ends, for as long as found returns true.
+template <typename Found>
+void ForEachOccurrence(std::string_view text, std::string_view pattern, size_t pos, Found found) {
+  const size_t length = pattern.size();
+  if (length > text.size() || pos > text.size() - length) return;
+  auto plain = [&](size_t from) {
+    for (size_t start = text.find(pattern, from); start != std::string_view::npos; start = text.find(pattern, from)) {
+      if (!found(start)) return;
+      from = start + length;
+    }
+  };
+#if defined(__SSE2__)
+  // Sixteen starting positions at a time: only where the first two and the last byte of the
+  // pattern all match are the bytes between compared (for 2 and 3 bytes none are left).
+  if (length >= 2) {
+    const size_t last_start = text.size() - length;
+    const char* bytes = text.data();
+    auto load = [bytes](size_t offset) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + offset)); };
+    const __m128i first = _mm_set1_epi8(pattern[0]);
+    const __m128i second = _mm_set1_epi8(pattern[1]);
+    const __m128i last = _mm_set1_epi8(pattern[length - 1]);
+    size_t i = pos;
+    for (; i + 15 <= last_start; i += 16) {
+      const __m128i heads = _mm_and_si128(_mm_cmpeq_epi8(load(i), first), _mm_cmpeq_epi8(load(i + 1), second));
+      auto candidates =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(heads, _mm_cmpeq_epi8(load(i + length - 1), last))));
+      for (; candidates != 0; candidates &= candidates - 1) {
+        const size_t start = i + static_cast<size_t>(__builtin_ctz(candidates));
+        if (start < pos) continue;  // inside the occurrence found before
+        if (length > 3 && std::memcmp(bytes + start + 2, pattern.data() + 2, length - 3) != 0) continue;
+        if (!found(start)) return;
+        pos = start + length;
+      }
+      if (pos > i + 16) i = pos - 16;
+    }
+    plain(std::max(i, pos));
+    return;
+  }
+#endif
+  plain(pos);
 }
 
-size_t ReplacePair(std::string& text, const ReplacementPair& pair, size_t from) {
-  size_t end = from;
-  for (size_t pos = FindFrom(text, pair.From, from); pos != std::string::npos;
-       pos = FindFrom(text, pair.From, end)) {
-    text.replace(pos, pair.From.size(), pair.To);
-    end = pos + pair.To.size();
+// Lines are gathered into pieces of about this size, so that each pair searches long texts.
+constexpr size_t kBatchBytes = 64 * 1024;
+
+// Writes the lines of a piece, each carriage return becoming a line end; a line that goes on in
+// the next piece is written without one.
+void WriteLines(std::string_view text) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\r', start), text.size());
+    WriteChunk(WorkingFile, text.substr(start, end - start), end < text.size());
+    start = end + 1;
   }
-  return end;
+}
+
+// The frame's chunks gathered into pieces for the stream, each line closed by a carriage return.
+void RewriteWithPairs(const std::vector<ReplacementPair>& pairs) {
+  BeginLineOperation();
+  PairStream stream(pairs);
+  std::string chunk;
+  bool line_ended = false;
+  while (!SourceCopy.AtEnd()) {
+    ReadChunk(SourceCopy, chunk, line_ended);
+    std::string& input = stream.Input();
+    input += chunk;
+    if (line_ended) input += '\r';
+    if (input.size() >= kBatchBytes) WriteLines(stream.Run(false));
+  }
+  WriteLines(stream.Run(true));
+  EndLineOperation();
+}
+
+}  // namespace
+
+size_t FindFrom(std::string_view text, std::string_view pattern, size_t pos) {
+  size_t first = std::string_view::npos;
+  if (!pattern.empty()) {
+    ForEachOccurrence(text, pattern, pos, [&first](size_t start) {
+      first = start;
+      return false;
+    });
+  }
+  return first;
+}
+
+size_t ReplacePairInto(std::string_view in, const ReplacementPair& pair, std::string& out, bool all) {
+  const size_t length = pair.From.size();
+  size_t pos = 0;
+  if (length > 0) {
+    ForEachOccurrence(in, pair.From, 0, [&](size_t start) {
+      out.append(in, pos, start - pos);
+      out += pair.To;
+      pos = start + length;
+      return true;
+    });
+  }
+  // From `taken` on an occurrence would need bytes that have not been given yet.
+  const size_t taken = all || length == 0 ? in.size() : std::max(pos, in.size() - std::min(in.size(), length - 1));
+  out.append(in, pos, taken - pos);
+  return taken;
 }
 
 void ReplaceAllPairs(std::string& text) {
-  for (const ReplacementPair& pair : PairList) ReplacePair(text, pair);
+  std::string replaced;
+  for (const ReplacementPair& pair : PairList) {
+    replaced.clear();
+    ReplacePairInto(text, pair, replaced, true);
+    text.swap(replaced);
+  }
 }
 
-void PairStream::Apply(std::string& piece, bool line_ended) {
+std::string_view PairStream::Run(bool end) {
+  out_.clear();
+  std::string* in = &held_[0];
   for (size_t k = 0; k < pairs_.size(); ++k) {
-    const std::string& from = pairs_[k].From;
-    std::string& held = held_[k];
-    if (!held.empty()) {
-      piece.insert(0, held);
-      held.clear();
-    }
-    const size_t end = ReplacePair(piece, pairs_[k]);
-    if (line_ended || from.empty()) continue;
-    // From here on an occurrence would need bytes that have not arrived yet.
-    const size_t undecided = std::max(end, piece.size() - std::min(piece.size(), from.size() - 1));
-    held.assign(piece, undecided);
-    piece.resize(undecided);
+    // What pair k lets through goes after what pair k + 1 kept back last time.
+    std::string& through = k + 1 < pairs_.size() ? held_[k + 1] : out_;
+    in->erase(0, ReplacePairInto(*in, pairs_[k], through, end));
+    in = &through;
   }
+  if (pairs_.empty()) out_.swap(held_[0]);
+  return out_;
 }
 
 void ReplaceFromPairFile() {
@@ -132,11 +228,7 @@ void ReplaceFromPairFile() {
     ReportFileError("Non posso leggere il file"_dos, PairFileName, errno ? errno : EIO,
                     "il file resta com'era."_dos);
   } else {
-    PairStream stream(PairList);
-    RewriteByChunks([&stream](std::string& chunk, bool line_ended) {
-      stream.Apply(chunk, line_ended);
-      return true;
-    });
+    RewriteWithPairs(PairList);
   }
   FreePairs(PairList);
 }

@@ -3,6 +3,7 @@
 // replacement; '_' stands for a space. Its lines are read and cut as the HTML command file's are.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,28 +50,34 @@ void FreePairs(std::vector<ReplacementPair>& list);
 // byte; npos when there is none or the pattern is empty.
 size_t FindFrom(std::string_view text, std::string_view pattern, size_t pos);
 
-// Replaces every occurrence of the pair's From at or after `from`, left to right and without
-// overlap; an inserted To is not searched again. Returns the position just after the last
-// inserted To (`from` when nothing was replaced).
-size_t ReplacePair(std::string& text, const ReplacementPair& pair, size_t from = 0);
+// Writes `in` to the end of `out` with every occurrence of the pair's From replaced by its To,
+// left to right and without overlap; an inserted To is not searched again. Unless `all`, it stops
+// where an occurrence could still begin in bytes not yet given: returns how many bytes of `in` it
+// took.
+size_t ReplacePairInto(std::string_view in, const ReplacementPair& pair, std::string& out, bool all);
 
 // Every pair of PairList in turn over the whole text: a pair sees what earlier pairs inserted.
 void ReplaceAllPairs(std::string& text);
 
-// The pairs applied to a line that arrives in chunks, with the result ReplaceAllPairs would give
-// on the whole line: each pair works on what the pair before it let through and holds back only
-// the last bytes where an occurrence may still begin, so an occurrence that straddles two chunks
-// is found, and every byte comes out once and in order. A piece may grow past any size; nothing
-// is cut.
+// The pairs applied to the text of a file given in pieces of any size, the lines joined by a lone
+// carriage return: no search string can hold one (a pair-file line ends there), so no occurrence
+// spans two lines and each line comes out as ReplaceAllPairs would make it, however it was cut.
+// Each pair works on what the pair before it let through and keeps back only the last bytes where
+// an occurrence may still begin; nothing is ever cut, whatever the replacements add.
 class PairStream {
  public:
-  explicit PairStream(const std::vector<ReplacementPair>& pairs) : pairs_(pairs), held_(pairs.size()) {}
-  // Leaves in `piece` the bytes that are final; with line_ended, all the rest of the line.
-  void Apply(std::string& piece, bool line_ended);
+  explicit PairStream(const std::vector<ReplacementPair>& pairs)
+      : pairs_(pairs), held_(std::max<size_t>(pairs.size(), 1)) {}
+  // Where the next text goes, after what the first pair kept back.
+  std::string& Input() { return held_[0]; }
+  // Runs the pairs over the input; gives the text that is final (with `end`, all that is left),
+  // valid until the next run.
+  std::string_view Run(bool end);
 
  private:
   const std::vector<ReplacementPair>& pairs_;
-  std::vector<std::string> held_;  // per pair: bytes not yet searched, at most its From's length - 1
+  std::vector<std::string> held_;  // per pair: bytes not yet searched, fewer than its From's length
+  std::string out_;
 };
 
 void ReplaceFromPairFile();  // 'F'

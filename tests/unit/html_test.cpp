@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -229,6 +231,20 @@ TEST_F(HtmlRun, TheCommandsAreReadOncePerRun) {
   EXPECT_NE(screen.find("     (1 comandi in memoria)."), std::string::npos) << screen;
   EXPECT_EQ(ReadFile("a.htm"), "\x8A\r\n");
   EXPECT_EQ(ReadFile("b.htm"), "\x8A\r\n");
+}
+
+// The command file shipped beside the program (the build puts a copy beside the test binary).
+TEST_F(HtmlRun, TheShippedCommandsServeItalianPages) {
+  const std::string shipped = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+  const std::string commands = ReadFile(shipped + "ZORVA.HTM");
+  ASSERT_FALSE(commands.empty()) << shipped;
+  EXPECT_LE(std::count(commands.begin(), commands.end(), '\n'), 100);
+  WriteFile("t.htm", "<p>&Egrave; caff&egrave;, &laquo;citt&agrave;&raquo; &amp; perch&eacute;&nbsp;s&igrave;"
+                     "&hellip; 5&euro; &#39;n&ograve;&shy;&ugrave;&#39;</p>\r\n");
+  ProgramHarness run;
+  EXPECT_EQ(run.Run({"t.htm"}, "H", shipped), 3);
+  EXPECT_EQ(ReadFile("t.htm"), "E' caff\x8A, \xAE" "citt\x85\xAF & perch\x82\xFFs\x8D... 5EUR 'n\x95\x97'\r\n");
+  EXPECT_EQ(run.AllRows().find("ATTENZIONE"), std::string::npos) << run.AllRows();
 }
 
 }  // namespace

@@ -47,6 +47,18 @@ TEST(FindFrom, FindsExactBytesAtOrAfterThePosition) {
   EXPECT_EQ(FindFrom("abab", "", 0), std::string::npos);
 }
 
+TEST(FindFrom, AgreesWithAPlainSearchOnLongTexts) {
+  std::mt19937 random(1998);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 120, ' '), pattern(1 + random() % 7, ' ');
+    for (char& c : text) c = "abc"[random() % 3];
+    for (char& c : pattern) c = "abc"[random() % 3];
+    for (size_t pos = 0; pos <= text.size(); ++pos) {
+      ASSERT_EQ(FindFrom(text, pattern, pos), text.find(pattern, pos)) << text << " / " << pattern << " @" << pos;
+    }
+  }
+}
+
 std::vector<ReplacementPair> Pairs(std::initializer_list<std::pair<const char*, const char*>> list) {
   std::vector<ReplacementPair> pairs;
   for (const auto& [from, to] : list) pairs.push_back({from, to});
@@ -76,49 +88,65 @@ TEST(ReplaceAllPairs, AppliesEachPairInTurnLeftToRight) {
   FreePairs(PairList);
 }
 
-// A line through the stream as the frame delivers it: chunks of 220 bytes, the last one ending it.
-std::string ThroughChunks(const std::string& line, const std::vector<ReplacementPair>& pairs) {
+// Lines through the stream in pieces of the given sizes (the last one takes the rest), each
+// line closed by a carriage return as the operation gives them.
+std::string ThroughStream(const std::vector<std::string>& lines, const std::vector<ReplacementPair>& pairs,
+                          const std::vector<size_t>& cuts) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r";
   PairStream stream(pairs);
   std::string out;
-  for (size_t at = 0;; at += kChunkBytes) {
-    std::string piece = line.substr(at, kChunkBytes);
-    const bool ended = at + kChunkBytes >= line.size();
-    stream.Apply(piece, ended);
-    out += piece;
-    if (ended) return out;
+  size_t at = 0;
+  for (size_t cut : cuts) {
+    const std::string piece = text.substr(at, cut);
+    at += piece.size();
+    stream.Input() += piece;
+    out += stream.Run(false);
   }
+  stream.Input() += text.substr(at);
+  return out += stream.Run(true);
 }
 
-std::string WholeLine(std::string line, const std::vector<ReplacementPair>& pairs) {
+std::string EachLineWhole(const std::vector<std::string>& lines, const std::vector<ReplacementPair>& pairs) {
   PairList = pairs;
-  ReplaceAllPairs(line);
+  std::string out;
+  for (std::string line : lines) {
+    ReplaceAllPairs(line);
+    out += line + "\r";
+  }
   FreePairs(PairList);
-  return line;
+  return out;
 }
 
-TEST(PairStream, AnOccurrenceAtAnyOffsetAroundTheChunkBoundaryIsReplaced) {
+TEST(PairStream, AnOccurrenceAtAnyOffsetAroundACutIsReplaced) {
   const std::string from = "di un tempo lontano ormai";  // 25 bytes, the longest a pair holds
   const auto pairs = Pairs({{from.c_str(), "X"}});
   for (size_t at = kChunkBytes - from.size() - 2; at <= kChunkBytes + 2; ++at) {
-    const std::string line = std::string(at, '.') + from + std::string(300, '.');
-    EXPECT_EQ(ThroughChunks(line, pairs), std::string(at, '.') + "X" + std::string(300, '.')) << at;
+    const std::vector<std::string> lines = {std::string(at, '.') + from + std::string(300, '.')};
+    EXPECT_EQ(ThroughStream(lines, pairs, {kChunkBytes, kChunkBytes}),
+              std::string(at, '.') + "X" + std::string(300, '.') + "\r")
+        << at;
   }
 }
 
-// Whatever the pairs, interacting ones included, a line in chunks comes out as the whole line
-// would: every byte once, in order, and every occurrence found.
-TEST(PairStream, GivesWhatTheWholeLineGives) {
+// Whatever the pairs, interacting ones included, and wherever the text is cut, each line comes
+// out as the whole line would: every byte once, in order, every occurrence found, none across
+// two lines.
+TEST(PairStream, GivesEachLineWhatTheWholeLineGives) {
   std::mt19937 random(1998);
-  auto word = [&](size_t shortest, size_t longest) {
+  auto word = [&](size_t shortest, size_t longest, std::string_view alphabet) {
     std::string w(std::uniform_int_distribution<size_t>(shortest, longest)(random), ' ');
-    for (char& c : w) c = "ab c"[random() % 4];
+    for (char& c : w) c = alphabet[random() % alphabet.size()];
     return w;
   };
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 300; ++round) {
     std::vector<ReplacementPair> pairs(1 + random() % 10);
-    for (ReplacementPair& pair : pairs) pair = {word(0, 5), word(0, 8)};
-    const std::string line = word(0, 3000);
-    ASSERT_EQ(ThroughChunks(line, pairs), WholeLine(line, pairs)) << "round " << round;
+    for (ReplacementPair& pair : pairs) pair = {word(0, 5, "ab c\n"), word(0, 8, "ab c\n")};
+    std::vector<std::string> lines(random() % 6);
+    for (std::string& line : lines) line = word(0, 1500, "ab c\n");
+    std::vector<size_t> cuts(random() % 12);
+    for (size_t& cut : cuts) cut = random() % 700;
+    ASSERT_EQ(ThroughStream(lines, pairs, cuts), EachLineWhole(lines, pairs)) << "round " << round;
   }
 }
 

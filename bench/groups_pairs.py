@@ -1,0 +1,25 @@
+# Operations 'H', 'R' and 'F' against the common tools that do the nearest thing.
+# 'H' runs both its passes on an HTML page (bench/gen_html.py) with the shipped ZORVA.HTM;
+# sed removes the tags only. 'R' scrambles every byte and shows two byte sums; sum reads the file
+# once. 'F' applies ten pairs through the line frame, against the floor of the frame's copies.
+# The program's run that only makes the backup and leaves shows what the backup alone costs.
+import os
+import sys
+
+HTML_PAGE = ([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_html.py")], 64)
+BACKUP_ONLY = zorva("\\033S")
+
+# Ten pairs on frequent words of the generated text, one that grows its word and one that
+# deletes; the pair file is written beside the text and named at the question.
+PAIRS = ("la LA", "casa dimora", "del dello", "_e_ _ed_", "il lo", "sole Sole", "per PER",
+         "di_un di_una", "che ", "testo testo_scritto")
+PAIR_FILE = "printf '" + "\\r\\n".join(PAIRS) + "\\r\\n' > P.SOS && "
+
+GROUPS = {
+    "html": (zorva("H \\033S"), {"sed 's/<[^>]*>//g'": "sed 's/<[^>]*>//g' F > OUT", "zorva, backup only": BACKUP_ONLY},
+             {"sed 's/<[^>]*>//g'": 1.0}, HTML_PAGE),
+    "scramble": (zorva("R1C \\033S"), {"sum": "sum F > /dev/null", "zorva, backup only": BACKUP_ONLY},
+                 {"sum": 1.0}),
+    "pairs": (PAIR_FILE + zorva("FP.SOS\\r \\033S"), {"floor": FLOOR, "zorva, backup only": BACKUP_ONLY},
+              {"floor": 2.0}),
+}
