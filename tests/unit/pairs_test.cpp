@@ -166,9 +166,18 @@ class PairFileRun : public ::testing::Test {
 };
 
 TEST_F(PairFileRun, ThePairFileRulesApplyToTheFile) {
-  WriteFile("p.sos", "di_un di_una\r\nparola\r\n\r\n   x y\r\na\tb c\r\nvia  strada  ignorato\r\n");
-  EXPECT_EQ(Replace("di un tempo, parola x\r\na\tb a b\r\nvia\r\n", "p.sos"),
-            "di una tempo,  x\r\nc a b\r\nstrada\r\n");
+  struct Case {
+    std::string pairs, before, after;
+  } cases[] = {
+      {"di_un di_una\r\nparola\r\n\r\n   x y\r\na\tb c\r\nvia  strada  ignorato\r\n",
+       "di un tempo, parola x\r\na\tb a b\r\nvia\r\n", "di una tempo,  x\r\nc a b\r\nstrada\r\n"},
+      {"", "a\r\nb", "a\r\nb\r\n"},  // no pair: the file is written as it was read
+      {"\r\n\r\n", "a b\r\n", "a b\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("p.sos", c.pairs);
+    EXPECT_EQ(Replace(c.before, "p.sos"), c.after) << c.pairs;
+  }
 }
 
 TEST_F(PairFileRun, TheProposedNameIsTheSampleBesideTheProgram) {
