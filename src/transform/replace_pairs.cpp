@@ -130,6 +130,16 @@ void ForEachOccurrence(std::string_view text, std::string_view pattern, size_t p
   plain(pos);
 }
 
+// How many of the last bytes of text, after pos, could begin an occurrence of pattern that the
+// bytes still to come complete: the longest end of the text that is a beginning of the pattern.
+size_t PossibleStart(std::string_view text, std::string_view pattern, size_t pos) {
+  if (pattern.empty()) return 0;
+  for (size_t size = std::min(pattern.size() - 1, text.size() - pos); size > 0; --size) {
+    if (text.substr(text.size() - size) == pattern.substr(0, size)) return size;
+  }
+  return 0;
+}
+
 // Lines are gathered into pieces of about this size, so that each pair searches long texts.
 constexpr size_t kBatchBytes = 64 * 1024;
 
@@ -184,8 +194,7 @@ size_t ReplacePairInto(std::string_view in, const ReplacementPair& pair, std::st
       return true;
     });
   }
-  // From `taken` on an occurrence would need bytes that have not been given yet.
-  const size_t taken = all || length == 0 ? in.size() : std::max(pos, in.size() - std::min(in.size(), length - 1));
+  const size_t taken = all ? in.size() : in.size() - PossibleStart(in, pair.From, pos);
   out.append(in, pos, taken - pos);
   return taken;
 }
@@ -205,7 +214,12 @@ std::string_view PairStream::Run(bool end) {
   for (size_t k = 0; k < pairs_.size(); ++k) {
     // What pair k lets through goes after what pair k + 1 kept back last time.
     std::string& through = k + 1 < pairs_.size() ? held_[k + 1] : out_;
-    in->erase(0, ReplacePairInto(*in, pairs_[k], through, end));
+    const std::string& from = pairs_[k].From;
+    if (through.empty() && FindFrom(*in, from, 0) == std::string::npos && (end || PossibleStart(*in, from, 0) == 0)) {
+      through.swap(*in);  // nothing to replace and nothing to keep back: the text passes as it is
+    } else {
+      in->erase(0, ReplacePairInto(*in, pairs_[k], through, end));
+    }
     in = &through;
   }
   if (pairs_.empty()) out_.swap(held_[0]);

@@ -62,8 +62,8 @@ void ReplaceAllPairs(std::string& text);
 // The pairs applied to the text of a file given in pieces of any size, the lines joined by a lone
 // carriage return: no search string can hold one (a pair-file line ends there), so no occurrence
 // spans two lines and each line comes out as ReplaceAllPairs would make it, however it was cut.
-// Each pair works on what the pair before it let through and keeps back only the last bytes where
-// an occurrence may still begin; nothing is ever cut, whatever the replacements add.
+// Each pair works on what the pair before it let through and keeps back only the last bytes that
+// may begin an occurrence; nothing is ever cut, whatever the replacements add.
 class PairStream {
  public:
   explicit PairStream(const std::vector<ReplacementPair>& pairs)
@@ -76,7 +76,7 @@ class PairStream {
 
  private:
   const std::vector<ReplacementPair>& pairs_;
-  std::vector<std::string> held_;  // per pair: bytes not yet searched, fewer than its From's length
+  std::vector<std::string> held_;  // per pair: the text that may begin its From, not yet searched
   std::string out_;
 };
 
