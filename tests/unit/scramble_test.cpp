@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <random>
 
 #include "control/menu.h"
 #include "control/program_state.h"
 #include "control/selection.h"
+#include "platform/files.h"
 #include "program_harness.h"
 
 namespace zorva {
@@ -133,6 +136,20 @@ TEST_F(ScrambleRun, AScrambledFileScrambledAgainTakesItsOwnNameSafely) {
   EXPECT_EQ(ReadFile("x.BAK"), "ab\r\n");
   EXPECT_TRUE(ScreenHas("il risultato ne prende il posto")) << Screen();
   EXPECT_TRUE(ScreenHas("CRC file ORIGINALE.......218\n")) << Screen();
+}
+
+TEST_F(ScrambleRun, AFullDiskKeepsTheOldCopyAndSaysSo) {
+  const std::string content(1 << 20, 'a');
+  WriteFile("f.txt", content);
+  WriteFile("f.CRT", "vecchio");
+  SetWriteFault(static_cast<long long>(content.size()) + 1000, ENOSPC);  // the backup gets through
+  Run("f.txt", "R1C");
+  ClearWriteFault();
+  EXPECT_TRUE(ScreenHas("disco pieno")) << Screen();
+  EXPECT_FALSE(ScreenHas("CRC")) << Screen();
+  EXPECT_EQ(ReadFile("f.CRT"), "vecchio");
+  EXPECT_EQ(ReadFile("f.txt"), content);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // no partial file left
 }
 
 TEST_F(ScrambleRun, AGlobalRunUsesTheFirstAnswersForEveryFile) {
