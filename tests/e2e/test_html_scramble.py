@@ -3,7 +3,8 @@
 the program; 'R' scrambles a letter into its ".CRT" and 'T' on that file gives the letter back in
 a ".DCR", the sums shown by the two runs agreeing.
 
-Usage: test_html_scramble.py ZORVA_BINARY   (exit 77 when tmux is missing)
+Usage: test_html_scramble.py ZORVA_BINARY   (exit 77 when tmux is missing, or when the program
+built is still the bare skeleton that shows no screen)
 """
 import os
 import re
