@@ -1,5 +1,6 @@
 #include "control/dispatch.h"
 
+#include "analysis/scramble.h"
 #include "control/menu.h"
 #include "control/restore.h"
 #include "print/viewer.h"
@@ -9,6 +10,8 @@
 #include "transform/line_contraction.h"
 #include "transform/line_width.h"
 #include "transform/squeeze_tabs_repeats.h"
+#include "transform/html_to_text.h"
+#include "transform/replace_pairs.h"
 
 namespace zorva {
 namespace {
@@ -37,6 +40,10 @@ constexpr Operation kOperations[] = {
     {'U', [] { SqueezeRuns('\r'); }},  // transform/squeeze_tabs_repeats.cpp
     {'Y', [] { SqueezeRuns(' '); }},   // transform/squeeze_tabs_repeats.cpp
     {'Z', WrapLines},             // transform/line_width.cpp
+    {'F', ReplaceFromPairFile},   // transform/replace_pairs.cpp
+    {'H', HtmlToText},            // transform/html_to_text.cpp
+    {'R', ScrambleFile},          // analysis/scramble.cpp
+    {'T', UnscrambleFile},        // analysis/scramble.cpp
 };
 
 }  // namespace

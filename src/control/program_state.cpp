@@ -1,5 +1,6 @@
 #include "control/program_state.h"
 
+#include "analysis/scramble.h"
 #include "console/console_state.h"
 #include "control/line_operation.h"
 #include "control/menu.h"
@@ -15,6 +16,8 @@
 #include "transform/line_contraction.h"
 #include "transform/line_width.h"
 #include "transform/squeeze_tabs_repeats.h"
+#include "transform/html_to_text.h"
+#include "transform/replace_pairs.h"
 
 namespace zorva {
 
@@ -31,6 +34,9 @@ void ResetProgramState() {
   ResetLineWidthState();
   ResetLineContractionState();
   ResetSqueezeTabsRepeatsState();
+  ResetReplacePairs();
+  ResetHtmlCommands();
+  ResetScrambling();
 }
 
 void CleanUpWorkFiles() {

@@ -157,6 +157,8 @@ bool ReadStamp(std::string_view name, FileStamp& stamp) {
   return true;
 }
 
+FileStamp StampNow() { return FileStamp{{0, UTIME_NOW}, {0, UTIME_NOW}}; }
+
 bool WriteStamp(std::string_view name, const FileStamp& stamp) {
   const timespec times[2] = {stamp.accessed, stamp.modified};
   return ::utimensat(AT_FDCWD, HostPath(name).c_str(), times, 0) == 0;
@@ -284,6 +286,14 @@ std::string_view TextReader::Ahead() {
     end = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
   }
   return {buf_.get() + pos_, end - pos_};
+}
+
+std::string_view TextReader::TakeRawBytes(size_t max) {
+  if (pos_ == len_ && !Fill()) return {};
+  const size_t size = std::min(max, len_ - pos_);
+  const std::string_view bytes(buf_.get() + pos_, size);
+  pos_ += size;
+  return bytes;
 }
 
 bool TextReader::Seek(uint64_t offset) {

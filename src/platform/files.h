@@ -34,6 +34,8 @@ struct FileStamp {
   timespec accessed{};
 };
 bool ReadStamp(std::string_view name, FileStamp& stamp);
+// The stamp of a file written now (for a new derived file).
+FileStamp StampNow();
 bool WriteStamp(std::string_view name, const FileStamp& stamp);
 
 bool CanOpenReadWrite(std::string_view name);
@@ -114,6 +116,9 @@ class TextReader {
   // these spans in tight loops instead of a call per byte.
   std::string_view Ahead();
   void Skip(size_t n) { pos_ += n; }
+  // Up to `max` of the next bytes as they are on disk (line ends and 0x1A included), without
+  // copying; empty only at the physical end. The view lasts until the next call on the reader.
+  std::string_view TakeRawBytes(size_t max);
   // Offset of the next byte in the file, and a jump back to a remembered one.
   uint64_t Offset() const { return file_offset_ - (len_ - pos_); }
   bool Seek(uint64_t offset);
