@@ -27,8 +27,10 @@ def zorva(keys):
 
 def load_groups():
     """Every bench/groups_*.py defines GROUPS: name -> (ZORVA command, {rival label: command},
-    {rival label: greatest allowed ZORVA time / rival time}). Commands run in a scratch directory
-    holding the text as F; zorva(keys) gives the program's command and FLOOR the plain-tool floor."""
+    {rival label: greatest allowed ZORVA time / rival time}[, (generator command, MB)]). Commands
+    run in a scratch directory holding the text as F: the generated DOS text of --size MB, or what
+    the group's own generator writes to its standard output when given the size in bytes.
+    zorva(keys) gives the program's command and FLOOR the plain-tool floor."""
     import importlib.util
     groups = {}
     here = os.path.dirname(os.path.abspath(__file__))
@@ -79,15 +81,24 @@ def main():
     parser.add_argument("groups", nargs="*", default=list(GROUPS))
     args = parser.parse_args()
     scratch = tempfile.mkdtemp(prefix="zorva-bench-data-")
-    source = os.path.join(scratch, "text.txt")
-    with open(source, "wb") as out:
-        subprocess.run([os.path.join(BUILD, "zorva_gen_text"), str(args.size * 1000 * 1000)], stdout=out, check=True)
+    sources = {}
+
+    def source_of(generator, megabytes):
+        key = (tuple(generator), megabytes)
+        if key not in sources:
+            sources[key] = os.path.join(scratch, f"source{len(sources)}")
+            with open(sources[key], "wb") as out:
+                subprocess.run(list(generator) + [str(megabytes * 1000 * 1000)], stdout=out, check=True)
+        return sources[key]
+
     print(f"testo: {args.size} MB, migliore di {args.runs} prove")
     failed = False
     for name in args.groups:
-        command, rivals, limits = GROUPS[name]
+        command, rivals, limits, *own_source = GROUPS[name]
+        generator, megabytes = own_source[0] if own_source else ([os.path.join(BUILD, "zorva_gen_text")], args.size)
+        source = source_of(generator, megabytes)
         z_time, z_mem = measure(command, source, args.runs)
-        print(f"\n[{name}] zorva: {z_time:.3f} s, {z_mem:.1f} MB di memoria")
+        print(f"\n[{name}] ({megabytes} MB) zorva: {z_time:.3f} s, {z_mem:.1f} MB di memoria")
         for label, rival in rivals.items():
             r_time, _ = measure(rival, source, args.runs)
             ratio = z_time / r_time

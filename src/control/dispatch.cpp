@@ -1,10 +1,17 @@
 #include "control/dispatch.h"
 
+#include "analysis/scramble.h"
 #include "control/menu.h"
 #include "control/restore.h"
 #include "print/viewer.h"
 #include "print/print_menu.h"
 #include "transform/case_operations.h"
+#include "transform/char_conversion.h"
+#include "transform/line_contraction.h"
+#include "transform/line_width.h"
+#include "transform/squeeze_tabs_repeats.h"
+#include "transform/html_to_text.h"
+#include "transform/replace_pairs.h"
 
 namespace zorva {
 namespace {
@@ -26,6 +33,17 @@ constexpr Operation kOperations[] = {
     {'M', [] { ShowFileContent(true); }},   // print/viewer.cpp, with line numbers
     {'V', [] { ShowFileContent(false); }},  // print/viewer.cpp
     {'S', PrintOperation},        // print/print_menu.cpp
+    {'9', ExpandTabs},            // transform/squeeze_tabs_repeats.cpp
+    {'C', ConvertCharacters},     // transform/char_conversion.cpp
+    {'D', RemoveRepeatedLines},   // transform/squeeze_tabs_repeats.cpp
+    {'O', ContractLines},         // transform/line_contraction.cpp
+    {'U', [] { SqueezeRuns('\r'); }},  // transform/squeeze_tabs_repeats.cpp
+    {'Y', [] { SqueezeRuns(' '); }},   // transform/squeeze_tabs_repeats.cpp
+    {'Z', WrapLines},             // transform/line_width.cpp
+    {'F', ReplaceFromPairFile},   // transform/replace_pairs.cpp
+    {'H', HtmlToText},            // transform/html_to_text.cpp
+    {'R', ScrambleFile},          // analysis/scramble.cpp
+    {'T', UnscrambleFile},        // analysis/scramble.cpp
 };
 
 }  // namespace

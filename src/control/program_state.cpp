@@ -1,5 +1,6 @@
 #include "control/program_state.h"
 
+#include "analysis/scramble.h"
 #include "console/console_state.h"
 #include "control/line_operation.h"
 #include "control/menu.h"
@@ -11,6 +12,12 @@
 #include "print/print_menu.h"
 #include "print/print_preview.h"
 #include "print/print_settings.h"
+#include "transform/char_conversion.h"
+#include "transform/line_contraction.h"
+#include "transform/line_width.h"
+#include "transform/squeeze_tabs_repeats.h"
+#include "transform/html_to_text.h"
+#include "transform/replace_pairs.h"
 
 namespace zorva {
 
@@ -23,6 +30,13 @@ void ResetProgramState() {
   ResetPrintSettings();
   ResetFormatResult();
   ResetPreviewPosition();
+  ResetCharConversionState();
+  ResetLineWidthState();
+  ResetLineContractionState();
+  ResetSqueezeTabsRepeatsState();
+  ResetReplacePairs();
+  ResetHtmlCommands();
+  ResetScrambling();
 }
 
 void CleanUpWorkFiles() {

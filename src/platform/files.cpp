@@ -157,6 +157,8 @@ bool ReadStamp(std::string_view name, FileStamp& stamp) {
   return true;
 }
 
+FileStamp StampNow() { return FileStamp{{0, UTIME_NOW}, {0, UTIME_NOW}}; }
+
 bool WriteStamp(std::string_view name, const FileStamp& stamp) {
   const timespec times[2] = {stamp.accessed, stamp.modified};
   return ::utimensat(AT_FDCWD, HostPath(name).c_str(), times, 0) == 0;
@@ -247,6 +249,8 @@ bool TextReader::Fill() {
     pos_ = 0;
     len_ = static_cast<size_t>(n);
     file_offset_ += len_;
+    const void* mark = std::memchr(buf_.get(), 0x1A, len_);
+    first_end_mark_ = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
     return true;
   }
 }
@@ -272,6 +276,24 @@ size_t TextReader::TakeLineBytes(std::string& out, size_t max) {
     taken += window;
   }
   return taken;
+}
+
+std::string_view TextReader::Ahead() {
+  if (pos_ == len_ && !Fill()) return {};
+  size_t end = first_end_mark_;
+  if (pos_ > end) {  // only after a Seek past a 0x1A: the text goes on to the next one
+    const void* mark = std::memchr(buf_.get() + pos_, 0x1A, len_ - pos_);
+    end = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
+  }
+  return {buf_.get() + pos_, end - pos_};
+}
+
+std::string_view TextReader::TakeRawBytes(size_t max) {
+  if (pos_ == len_ && !Fill()) return {};
+  const size_t size = std::min(max, len_ - pos_);
+  const std::string_view bytes(buf_.get() + pos_, size);
+  pos_ += size;
+  return bytes;
 }
 
 bool TextReader::Seek(uint64_t offset) {

@@ -34,6 +34,8 @@ struct FileStamp {
   timespec accessed{};
 };
 bool ReadStamp(std::string_view name, FileStamp& stamp);
+// The stamp of a file written now (for a new derived file).
+FileStamp StampNow();
 bool WriteStamp(std::string_view name, const FileStamp& stamp);
 
 bool CanOpenReadWrite(std::string_view name);
@@ -109,6 +111,14 @@ class TextReader {
   // Appends up to `max` bytes of the current line to `out`, stopping before a carriage return or
   // the end of the text. Returns the number of bytes taken.
   size_t TakeLineBytes(std::string& out, size_t max);
+  // The bytes of the text buffered after the read position, read in when none are: empty only at
+  // the end of the text, and never past a 0x1A. Skip(n) moves past n of them. Filters work over
+  // these spans in tight loops instead of a call per byte.
+  std::string_view Ahead();
+  void Skip(size_t n) { pos_ += n; }
+  // Up to `max` of the next bytes as they are on disk (line ends and 0x1A included), without
+  // copying; empty only at the physical end. The view lasts until the next call on the reader.
+  std::string_view TakeRawBytes(size_t max);
   // Offset of the next byte in the file, and a jump back to a remembered one.
   uint64_t Offset() const { return file_offset_ - (len_ - pos_); }
   bool Seek(uint64_t offset);
@@ -123,6 +133,7 @@ class TextReader {
   std::unique_ptr<char[]> buf_;
   size_t pos_ = 0;
   size_t len_ = 0;
+  size_t first_end_mark_ = 0;  // the first 0x1A in the buffer, or len_
   uint64_t file_offset_ = 0;  // offset just after the buffered bytes
   bool failed_ = false;
 };

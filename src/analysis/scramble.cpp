@@ -1,0 +1,197 @@
+#include "analysis/scramble.h"
+
+#include <cerrno>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/markup.h"
+#include "console/prompts.h"
+#include "console/tones.h"
+#include "control/file_errors.h"
+#include "control/line_operation.h"
+#include "control/menu.h"
+#include "control/selection.h"
+#include "platform/dos_text.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace zorva {
+
+uint8_t ScrambleMethod = 0;
+uint8_t ScrambleMode = 0;
+
+namespace {
+
+struct ScrambleRun {
+  bool scramble;  // false: undo the scrambling
+  std::string_view prefix;
+  std::string_view extension;
+  std::string_view read_label;  // labels of one length, so that the two sums start in one column
+  std::string_view written_label;
+};
+constexpr ScrambleRun kScrambling{true, "C", ".CRT", "CRC file ORIGINALE.......", "CRC file CRITTOGRAFATO..."};
+constexpr ScrambleRun kUnscrambling{false, "Dec", ".DCR", "CRC file CRITTOGRAFATO.....",
+                                    "CRC file DECRITTOGRAFATO..."};
+
+// Plain sums of byte values, wrapping at 2^32 and shown as signed 32-bit numbers.
+struct ByteSums {
+  uint32_t read = 0;
+  uint32_t written = 0;
+};
+
+// Transforms bytes in place and adds them to the sums. The work goes in runs of a fixed length,
+// which the compiler turns into vector code; the method is fixed per instance for the same reason.
+template <uint8_t kMethod, bool kScramble>
+void TransformBytes(uint8_t* bytes, size_t size, ByteSums& sums) {
+  constexpr size_t kRun = 64;
+  uint32_t read = 0, written = 0;
+  auto one = [&](size_t i) {
+    const uint8_t b = bytes[i];
+    const uint8_t c = kScramble ? ScrambleByte(b, kMethod) : UnscrambleByte(b, kMethod);
+    read += b;
+    written += c;
+    bytes[i] = c;
+  };
+  size_t i = 0;
+  for (; i + kRun <= size; i += kRun) {
+    for (size_t k = 0; k < kRun; ++k) one(i + k);
+  }
+  for (; i < size; ++i) one(i);
+  sums.read += read;
+  sums.written += written;
+}
+
+using Transform = void (*)(uint8_t*, size_t, ByteSums&);
+
+Transform TransformFor(uint8_t method, bool scramble) {
+  static constexpr Transform kScramblers[] = {TransformBytes<'1', true>, TransformBytes<'2', true>,
+                                              TransformBytes<'3', true>, TransformBytes<'4', true>};
+  static constexpr Transform kUnscramblers[] = {TransformBytes<'1', false>, TransformBytes<'2', false>,
+                                                TransformBytes<'3', false>, TransformBytes<'4', false>};
+  return (scramble ? kScramblers : kUnscramblers)[method - '1'];
+}
+
+uint8_t ReadOneOf(std::string_view keys) {
+  for (;;) {
+    const KeyPair key = ReadKeyPairUpper();
+    if (key.character != 0 && keys.find(static_cast<char>(key.character)) != std::string_view::npos) {
+      return key.character;
+    }
+  }
+}
+
+// Line ends are not transformed and not counted; each line is written with CR LF.
+ByteSums TransformLines(TextReader& in, TextWriter& out, Transform transform) {
+  ByteSums sums;
+  std::string chunk;
+  bool line_ended = false;
+  while (!in.AtEnd()) {
+    ReadChunk(in, chunk, line_ended);
+    transform(reinterpret_cast<uint8_t*>(chunk.data()), chunk.size(), sums);
+    WriteChunk(out, chunk, line_ended);
+  }
+  return sums;
+}
+
+// Every byte up to the physical end, line ends and 0x1A included: the output is as long as the input.
+ByteSums TransformAllBytes(TextReader& in, TextWriter& out, Transform transform) {
+  constexpr size_t kBlock = 64 * 1024;
+  ByteSums sums;
+  std::string block;
+  for (std::string_view bytes = in.TakeRawBytes(kBlock); !bytes.empty(); bytes = in.TakeRawBytes(kBlock)) {
+    block.assign(bytes);
+    transform(reinterpret_cast<uint8_t*>(block.data()), block.size(), sums);
+    out.Write(block);
+  }
+  return sums;
+}
+
+void ShowSum(std::string_view label, uint32_t sum) {
+  WritePlain(std::string(label) + NumberText(static_cast<int32_t>(sum)));
+  WriteLineEnd();
+}
+
+// The copy goes through a new file put in place only once complete: an output that is the input
+// itself (a ".CRT" scrambled again) is read to its end before its name is given to the result.
+void TransformCurrentFile(const ScrambleRun& run) {
+  ChooseScrambling(run.prefix);
+  if (ScrambleMethod < '1' || ScrambleMethod > '4' || (ScrambleMode != 'L' && ScrambleMode != 'C')) return;
+  const PathParts parts = SplitPath(CurrentFile);
+  const std::string target = parts.directory + parts.name + std::string(run.extension);
+  TextReader in;
+  if (!in.Open(CurrentFile)) {
+    ReportFileError("Non posso leggere il file"_dos, CurrentFile, errno ? errno : EIO);
+    return;
+  }
+  if (SameFile(CurrentFile, target)) {
+    WriteMarkup("^C14Il file di destinazione è il file stesso: il risultato ne prende il posto.%n"_dos);
+  }
+  FileReplacement output;
+  if (!output.Begin(target)) {
+    ReportFileError("Non posso creare il file"_dos, target, output.Error() ? output.Error() : EIO);
+    return;
+  }
+  const Transform transform = TransformFor(ScrambleMethod, run.scramble);
+  const ByteSums sums = ScrambleMode == 'L' ? TransformLines(in, output.Out(), transform)
+                                            : TransformAllBytes(in, output.Out(), transform);
+  const bool read_whole = !in.Failed();
+  in.Close();
+  if (!read_whole) {
+    output.Abandon();
+    ReportFileError("Non ho potuto leggere tutto il file"_dos, CurrentFile, EIO, "nessun file è stato cambiato."_dos);
+    return;
+  }
+  if (!output.Commit(StampNow())) {
+    ReportFileError("Non ho potuto scrivere il file"_dos, target, output.Error() ? output.Error() : EIO,
+                    "nessun file è stato cambiato."_dos);
+    return;
+  }
+  WriteMarkup("^C11");
+  ShowSum(run.read_label, sums.read);
+  ShowSum(run.written_label, sums.written);
+  WriteLineEnd();
+}
+
+}  // namespace
+
+void ChooseScrambling(std::string_view prefix) {
+  if (!AskSettings) return;
+  AskSettings = false;
+  WriteMarkup("%n^C11Scegli il ^C13metodo^C11 di ^C15" + std::string(prefix) + "^C11rittogra" +
+              "fazione da utilizzare:%n");
+  WriteMarkup(
+      "  [^C151^C11] Scambio del nibble alto con quello basso%n  [^C152^C11] Rotazione di 2 bit verso "
+      "destra%n  [^C153^C11] Complemento a uno (negazione numero binario)%n  [^C154^C11] Complemento a "
+      "due (complemento a uno +1)%n");
+  WriteMarkup("  ^C15>^C11> ");
+  const uint8_t method = ReadOneOf("12340\x1b");
+  if (method == '0' || method == 27) {
+    ScrambleMethod = 0;
+    return;
+  }
+  ScrambleMethod = method;
+  ToneClick();
+  WriteMarkup("^C14" + std::string(1, static_cast<char>(method)) +
+              "%n^C11Il metodo deve essere ^C13applicato^C11:%n" + "  [^C15L^C11] sulle linee%n" +
+              "  [^C15C^C11] sui caratteri (tutti)%n");
+  WriteMarkup("  ^C15>^C11> ");
+  const uint8_t mode = ReadOneOf("LC\x1b");
+  if (mode == 27) {
+    ScrambleMode = 0;
+    return;
+  }
+  ScrambleMode = mode;
+  ToneClick();
+  WriteMarkup("^C14" + std::string(1, static_cast<char>(mode)) + "%n^C11");
+  ShowWait();
+}
+
+void ScrambleFile() { TransformCurrentFile(kScrambling); }
+void UnscrambleFile() { TransformCurrentFile(kUnscrambling); }
+
+void ResetScrambling() {
+  ScrambleMethod = 0;
+  ScrambleMode = 0;
+}
+
+}  // namespace zorva

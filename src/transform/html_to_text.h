@@ -1,0 +1,63 @@
+// Menu key 'H': an HTML page turned into plain text in place, in two passes over the file. The
+// first removes every tag, from '<' to the next '>'; the second replaces each entity, from '&' to
+// ';', by its text from the command file "ZORVA.HTM" beside the program, which is read once per
+// run. Lines keep their structure: nothing is inserted for a tag, no line is joined or split.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace zorva {
+
+inline constexpr size_t kMaxHtmlCommands = 100;
+inline constexpr size_t kHtmlKeyBytes = 25;
+// No unfinished tag or entity in a piece.
+inline constexpr size_t kNoOpen = std::string::npos;
+
+struct HtmlCommand {
+  std::string Key;   // '&', the entity name and ';', cut to 25 bytes
+  std::string Text;  // at most 25 bytes, no space; may be empty
+};
+
+extern std::array<HtmlCommand, kMaxHtmlCommands> HtmlCommands;
+// The entries held; 0 means none, and the next 'H' reads the command file again.
+extern size_t HtmlCommandCount;
+
+// Fills HtmlCommands from "ZORVA.HTM" in ProgramDir and reports on the screen.
+void LoadHtmlCommands();
+
+// Removes every complete tag from the piece. open_pos: where an unfinished tag (a '<' with no '>'
+// after it) begins in the changed piece, or kNoOpen.
+void StripTags(std::string& piece, size_t& open_pos);
+
+// Replaces every entity that has a command, warning about each that has none. An '&' with no ';'
+// among the 26 bytes after it ends the scan: open_pos is its position, and it and the rest of the
+// piece stay as they are. Inserted texts are never scanned again.
+void ReplaceEntities(std::string& piece, size_t& open_pos);
+
+// Puts what was held back of the line in front of the new chunk.
+void JoinCarry(std::string& piece, std::string& carry);
+
+// One pass over the chunks of the file's lines, with the result its routine would give on each
+// whole line: a construct that a chunk boundary cuts is held back in Carry and completed with the
+// next chunk of its line. Only an unfinished tag of up to 220 bytes waits so (a longer one stays
+// as it is), so Carry never holds more than 220 bytes; every byte comes out once, in order.
+class HtmlPass {
+ public:
+  enum class Kind { kTags, kEntities };
+  explicit HtmlPass(Kind kind) : kind_(kind) {}
+  // Leaves in `piece` the text that is final; with line_ended, all the rest of the line.
+  void Apply(std::string& piece, bool line_ended);
+
+ private:
+  Kind kind_;
+  std::string carry_;
+  bool scan_ended_ = false;  // the entity scan of this line met an '&' that begins no entity
+};
+
+void HtmlToText();  // 'H'
+
+void ResetHtmlCommands();
+
+}  // namespace zorva

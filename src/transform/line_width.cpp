@@ -1,0 +1,128 @@
+#include "transform/line_width.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/markup.h"
+#include "console/prompts.h"
+#include "console/tones.h"
+#include "control/line_operation.h"
+#include "control/menu.h"
+#include "platform/machine.h"
+#include "transform/span_filters.h"
+
+namespace zorva {
+
+uint8_t MaxLineWidth = 0;
+bool KeepSpaces = false;
+
+namespace {
+
+constexpr uint8_t kProposedWidth = 80;
+
+// The field refuses 0 as it refuses a number above 255: the error tones, and the field offered
+// again in the same place with the width it proposed. The line ends once, after the answer.
+void AskLineWidth() {
+  const Screen& screen = TheMachine().screen;
+  const int column = screen.Column();
+  const int row = screen.Row();
+  const bool new_line = EditNewLine;
+  EditNewLine = false;
+  MaxLineWidth = kProposedWidth;
+  for (uint8_t typed = MaxLineWidth;; typed = MaxLineWidth) {
+    ReadByteNumber(typed, false, column, row);
+    if (typed != 0) {
+      MaxLineWidth = typed;
+      break;
+    }
+    ToneError();
+  }
+  EditNewLine = new_line;
+  if (EditNewLine) WriteLineEnd();
+}
+
+void AskWrapSettings() {
+  WriteMarkup(
+      "^C11Dammi il ^C13numero massimo^C11 di ^C13caratteri^C11 da mettere in ogni ^C13riga^C11:%n"
+      "  Max.Num.Car. (tra 1 e 255) = ^C14");
+  AskLineWidth();
+  WriteMarkup(
+      "^C11Vanno ^C13preservati^C11 i caratteri \"^C13spazio^C11\" durante il taglio? "
+      " ^C11[^C10S^C11/^C10N^C11]? ^C14");
+  KeepSpaces = AskYesNo() == 'S';
+}
+
+// Where a Pending that has reached the width is broken: its first `written` bytes are written as
+// a line and Pending goes on from byte `next`. The cut is at the last space, where the spaces of
+// the break never end the written line (unless it is nothing but spaces) and are dropped or
+// carried to the next one; without a space the word is cut hard.
+struct Break {
+  size_t written;
+  size_t next;
+};
+Break BreakFull(std::string_view pending) {
+  const size_t last_space = pending.rfind(' ');
+  if (last_space == std::string_view::npos) return {pending.size(), pending.size()};
+  const size_t last_word_byte = pending.find_last_not_of(' ', last_space);
+  const size_t written = last_word_byte == std::string_view::npos ? last_space + 1 : last_word_byte + 1;
+  return {written, KeepSpaces ? written : last_space + 1};
+}
+
+// Pending is always a stretch of the source line: a line held whole is cut where it lies. A break
+// that leaves nothing pending has ended its line already, so the line end right after it adds no
+// empty line of its own and a line of exactly the width comes out as it went in.
+void WrapWholeLine(std::string_view line, size_t width) {
+  size_t start = 0;
+  bool broken = false;
+  while (line.size() - start >= width) {
+    const Break at = BreakFull(line.substr(start, width));
+    WriteChunk(WorkingFile, line.substr(start, at.written), true);
+    start += at.next;
+    broken = true;
+  }
+  if (start < line.size() || !broken) WriteChunk(WorkingFile, line.substr(start), true);
+}
+
+// The same for a line that the buffered span does not hold whole, read on into Pending.
+void WrapNextLine(size_t width) {
+  std::string pending;
+  bool broken_clean = false;
+  while (!SourceCopy.AtEol()) {
+    SourceCopy.TakeLineBytes(pending, width - pending.size());
+    broken_clean = false;
+    if (pending.size() == width) {
+      const Break at = BreakFull(pending);
+      WriteChunk(WorkingFile, std::string_view(pending).substr(0, at.written), true);
+      pending.erase(0, at.next);
+      broken_clean = pending.empty();
+    }
+  }
+  if (!broken_clean) WriteChunk(WorkingFile, pending, true);
+  SourceCopy.SkipLineEnd();
+}
+
+}  // namespace
+
+void WrapLines() {
+  if (AskSettings) {
+    AskSettings = false;
+    AskWrapSettings();
+  }
+  BeginLineOperation();
+  const size_t width = MaxLineWidth;
+  while (!SourceCopy.AtEnd()) {
+    PassLinesInSpan(
+        TextReader::kBufferSize, [width](std::string_view line) { return line.size() < width; },
+        [width](std::string_view line) { WrapWholeLine(line, width); });
+    if (!SourceCopy.AtEnd()) WrapNextLine(width);
+  }
+  EndLineOperation();
+}
+
+void ResetLineWidthState() {
+  MaxLineWidth = 0;
+  KeepSpaces = false;
+}
+
+}  // namespace zorva

@@ -1,0 +1,255 @@
+#include "transform/replace_pairs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "console/keyboard.h"
+#include "console/markup.h"
+#include "console/prompts.h"
+#include "control/file_errors.h"
+#include "control/line_operation.h"
+#include "control/menu.h"
+#include "control/start.h"
+#include "platform/dos_text.h"
+#include "platform/text.h"
+
+namespace zorva {
+
+std::vector<ReplacementPair> PairList;
+std::string PairFileName;
+
+namespace {
+
+constexpr int kPairFileNameCapacity = 200;
+
+void AskPairFileName() {
+  WriteMarkup(
+      "^C11Immetti il ^C13nome del file^C11 di testo da cui leggerele ^C13stringhe^C11 da "
+      "sostituire%ne quelle con cui sostituire le precedenti%n (il ^C13file di testo^C11 deve "
+      "contenere in ogni riga due stringhe nel formato:%n");
+  WriteMarkup(
+      "  \"^C15StringaDaSostituire   StringaConCuiSostituire^C11\" [separate da uno o più "
+      "^C10spazi^C11;%n  per inserire il carattere di ^C10spazio^C11 nelle stringhe, usare "
+      "\"^C10_^C11\"])%n  >^C14"_dos);
+  PairFileName = ProgramDir + "ZORVA.SOS";
+  LineEditor(PairFileName, false, EditableChars, kPairFileNameCapacity, WidthToEdge(), 0, 0);
+  WriteMarkup("^C11");
+}
+
+}  // namespace
+
+bool OpenCompanionFile(TextReader& file, std::string_view name) {
+  return !name.empty() && IsRegularFile(name) && file.Open(name);
+}
+
+void ReadCompanionLine(TextReader& file, std::string& line) {
+  line.clear();
+  file.TakeLineBytes(line, kCompanionLineBytes);
+  while (!file.AtEol()) file.ReadByte();
+  file.SkipLineEnd();
+}
+
+void SplitPair(std::string_view line, std::string& first, std::string& second) {
+  const size_t space = line.find(' ');
+  first = CutTo(line.substr(0, space), kPairWordBytes);
+  second.clear();
+  if (space == std::string_view::npos) return;
+  const size_t start = line.find_first_not_of(' ', space);
+  if (start == std::string_view::npos) return;
+  second = CutTo(line.substr(start, line.find(' ', start) - start), kPairWordBytes);
+}
+
+void UnderscoresToSpaces(std::string& s) { std::replace(s.begin(), s.end(), '_', ' '); }
+
+bool LoadPairs(std::vector<ReplacementPair>& list, TextReader& file) {
+  list.clear();
+  std::string line;
+  while (!file.AtEnd()) {
+    ReadCompanionLine(file, line);
+    if (line.empty()) continue;
+    ReplacementPair& pair = list.emplace_back();
+    SplitPair(line, pair.From, pair.To);
+    UnderscoresToSpaces(pair.From);
+    UnderscoresToSpaces(pair.To);
+  }
+  return !file.Failed();
+}
+
+void FreePairs(std::vector<ReplacementPair>& list) {
+  list.clear();
+  list.shrink_to_fit();
+}
+
+namespace {
+
+// Calls found(start) for each occurrence of a pattern (not empty) in text from pos on, left to
+// right, each one beginning after the one before ends, for as long as found returns true.
+template <typename Found>
+void ForEachOccurrence(std::string_view text, std::string_view pattern, size_t pos, Found found) {
+  const size_t length = pattern.size();
+  if (length > text.size() || pos > text.size() - length) return;
+  auto plain = [&](size_t from) {
+    for (size_t start = text.find(pattern, from); start != std::string_view::npos; start = text.find(pattern, from)) {
+      if (!found(start)) return;
+      from = start + length;
+    }
+  };
+#if defined(__SSE2__)
+  // Sixteen starting positions at a time: only where the first two and the last byte of the
+  // pattern all match are the bytes between compared (for 2 and 3 bytes none are left).
+  if (length >= 2) {
+    const size_t last_start = text.size() - length;
+    const char* bytes = text.data();
+    auto load = [bytes](size_t offset) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + offset)); };
+    const __m128i first = _mm_set1_epi8(pattern[0]);
+    const __m128i second = _mm_set1_epi8(pattern[1]);
+    const __m128i last = _mm_set1_epi8(pattern[length - 1]);
+    size_t i = pos;
+    for (; i + 15 <= last_start; i += 16) {
+      const __m128i heads = _mm_and_si128(_mm_cmpeq_epi8(load(i), first), _mm_cmpeq_epi8(load(i + 1), second));
+      auto candidates =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(heads, _mm_cmpeq_epi8(load(i + length - 1), last))));
+      for (; candidates != 0; candidates &= candidates - 1) {
+        const size_t start = i + static_cast<size_t>(__builtin_ctz(candidates));
+        if (start < pos) continue;  // inside the occurrence found before
+        if (length > 3 && std::memcmp(bytes + start + 2, pattern.data() + 2, length - 3) != 0) continue;
+        if (!found(start)) return;
+        pos = start + length;
+      }
+      if (pos > i + 16) i = pos - 16;
+    }
+    plain(std::max(i, pos));
+    return;
+  }
+#endif
+  plain(pos);
+}
+
+// How many of the last bytes of text, after pos, could begin an occurrence of pattern that the
+// bytes still to come complete: the longest end of the text that is a beginning of the pattern.
+size_t PossibleStart(std::string_view text, std::string_view pattern, size_t pos) {
+  if (pattern.empty()) return 0;
+  for (size_t size = std::min(pattern.size() - 1, text.size() - pos); size > 0; --size) {
+    if (text.substr(text.size() - size) == pattern.substr(0, size)) return size;
+  }
+  return 0;
+}
+
+// Lines are gathered into pieces of about this size, so that each pair searches long texts.
+constexpr size_t kBatchBytes = 64 * 1024;
+
+// Writes the lines of a piece, each carriage return becoming a line end; a line that goes on in
+// the next piece is written without one.
+void WriteLines(std::string_view text) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\r', start), text.size());
+    WriteChunk(WorkingFile, text.substr(start, end - start), end < text.size());
+    start = end + 1;
+  }
+}
+
+// The frame's chunks gathered into pieces for the stream, each line closed by a carriage return.
+void RewriteWithPairs(const std::vector<ReplacementPair>& pairs) {
+  BeginLineOperation();
+  PairStream stream(pairs);
+  std::string chunk;
+  bool line_ended = false;
+  while (!SourceCopy.AtEnd()) {
+    ReadChunk(SourceCopy, chunk, line_ended);
+    std::string& input = stream.Input();
+    input += chunk;
+    if (line_ended) input += '\r';
+    if (input.size() >= kBatchBytes) WriteLines(stream.Run(false));
+  }
+  WriteLines(stream.Run(true));
+  EndLineOperation();
+}
+
+}  // namespace
+
+size_t FindFrom(std::string_view text, std::string_view pattern, size_t pos) {
+  size_t first = std::string_view::npos;
+  if (!pattern.empty()) {
+    ForEachOccurrence(text, pattern, pos, [&first](size_t start) {
+      first = start;
+      return false;
+    });
+  }
+  return first;
+}
+
+size_t ReplacePairInto(std::string_view in, const ReplacementPair& pair, std::string& out, bool all) {
+  const size_t length = pair.From.size();
+  size_t pos = 0;
+  if (length > 0) {
+    ForEachOccurrence(in, pair.From, 0, [&](size_t start) {
+      out.append(in, pos, start - pos);
+      out += pair.To;
+      pos = start + length;
+      return true;
+    });
+  }
+  const size_t taken = all ? in.size() : in.size() - PossibleStart(in, pair.From, pos);
+  out.append(in, pos, taken - pos);
+  return taken;
+}
+
+void ReplaceAllPairs(std::string& text) {
+  std::string replaced;
+  for (const ReplacementPair& pair : PairList) {
+    replaced.clear();
+    ReplacePairInto(text, pair, replaced, true);
+    text.swap(replaced);
+  }
+}
+
+std::string_view PairStream::Run(bool end) {
+  out_.clear();
+  std::string* in = &held_[0];
+  for (size_t k = 0; k < pairs_.size(); ++k) {
+    // What pair k lets through goes after what pair k + 1 kept back last time.
+    std::string& through = k + 1 < pairs_.size() ? held_[k + 1] : out_;
+    const std::string& from = pairs_[k].From;
+    if (through.empty() && FindFrom(*in, from, 0) == std::string::npos && (end || PossibleStart(*in, from, 0) == 0)) {
+      through.swap(*in);  // nothing to replace and nothing to keep back: the text passes as it is
+    } else {
+      in->erase(0, ReplacePairInto(*in, pairs_[k], through, end));
+    }
+    in = &through;
+  }
+  if (pairs_.empty()) out_.swap(held_[0]);
+  return out_;
+}
+
+void ReplaceFromPairFile() {
+  if (AskSettings) {
+    AskSettings = false;
+    AskPairFileName();
+  }
+  TextReader file;
+  if (!OpenCompanionFile(file, PairFileName)) {
+    ShowWarning("Non Trovo il File \"" + PairFileName + "\"");
+    return;
+  }
+  const bool read_whole = LoadPairs(PairList, file);
+  file.Close();
+  if (!read_whole) {
+    ReportFileError("Non posso leggere il file"_dos, PairFileName, errno ? errno : EIO,
+                    "il file resta com'era."_dos);
+  } else {
+    RewriteWithPairs(PairList);
+  }
+  FreePairs(PairList);
+}
+
+void ResetReplacePairs() {
+  FreePairs(PairList);
+  PairFileName.clear();
+}
+
+}  // namespace zorva

@@ -1,0 +1,88 @@
+// The loops of the filters that work over the bytes SourceCopy has buffered, instead of a call per
+// byte: whole spans, eight bytes at a time, and the lines that lie wholly inside a span.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "control/line_operation.h"
+
+namespace zorva {
+
+static_assert(std::endian::native == std::endian::little, "byte masks count from the low end of a word");
+
+inline constexpr uint64_t kEveryByte = 0x0101010101010101;
+inline constexpr uint64_t kHighBits = 0x8080808080808080;
+
+inline uint64_t LoadWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of each byte of `word` that equals b, and no other bit.
+inline uint64_t BytesEqual(uint64_t word, uint8_t b) {
+  const uint64_t x = word ^ (kEveryByte * b);
+  return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
+// Each span of SourceCopy goes through process(span), in order, until the text ends.
+template <typename Process>
+void ForEachSpan(Process process) {
+  for (std::string_view span; !(span = SourceCopy.Ahead()).empty(); SourceCopy.Skip(span.size())) {
+    process(span);
+  }
+}
+
+// Calls visit(i), in order, for each byte i of the span whose high bit is set in mark(word, at),
+// where mark sees the span eight bytes at a time, `word` holding the bytes from `at` on (the last
+// word padded; padding is never visited).
+template <typename Mark, typename Visit>
+void VisitMarkedBytes(std::string_view span, Mark mark, Visit visit) {
+  const auto visit_all = [&visit](uint64_t marks, size_t at) {
+    for (; marks != 0; marks &= marks - 1) visit(at + static_cast<size_t>(std::countr_zero(marks)) / 8);
+  };
+  size_t at = 0;
+  for (; at + 8 <= span.size(); at += 8) visit_all(mark(LoadWord(span.data() + at), at), at);
+  if (at < span.size()) {
+    const size_t left = span.size() - at;
+    char tail[8] = {};
+    std::memcpy(tail, span.data() + at, left);
+    visit_all(mark(LoadWord(tail), at) & ((uint64_t{1} << (8 * left)) - 1), at);
+  }
+}
+
+// The lines that lie wholly in the buffered span of SourceCopy: at most max_bytes long, and with
+// the carriage return that ends them in the span too. A line that keep(text) keeps goes out with
+// the source's own line end, written together with its neighbours; any other line is left to
+// replace(text), which writes what takes its place (nothing, for a dropped line). A line ended by
+// a lone carriage return always goes to replace, so that every written line end is carriage
+// return and line feed. Leaves SourceCopy at the first line it did not pass.
+template <typename Keep, typename Replace>
+void PassLinesInSpan(size_t max_bytes, Keep keep, Replace replace) {
+  const std::string_view span = SourceCopy.Ahead();
+  const char* const end = span.data() + span.size();
+  const char* line = span.data();
+  const char* written_to = line;  // the bytes before it are written, or replaced
+  for (;;) {
+    const size_t window = std::min(static_cast<size_t>(end - line), max_bytes + 1);
+    const char* cr = static_cast<const char*>(std::memchr(line, '\r', window));
+    if (cr == nullptr || cr + 1 == end) break;
+    const std::string_view text(line, static_cast<size_t>(cr - line));
+    const bool crlf = cr[1] == '\n';
+    const char* const next = cr + 1 + (crlf ? 1 : 0);
+    if (!crlf || !keep(text)) {
+      WorkingFile.Write(std::string_view(written_to, static_cast<size_t>(line - written_to)));
+      replace(text);
+      written_to = next;
+    }
+    line = next;
+  }
+  WorkingFile.Write(std::string_view(written_to, static_cast<size_t>(line - written_to)));
+  SourceCopy.Skip(static_cast<size_t>(line - span.data()));
+}
+
+}  // namespace zorva

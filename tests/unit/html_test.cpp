@@ -1,0 +1,251 @@
+#include "transform/html_to_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "control/line_operation.h"
+#include "control/menu.h"
+#include "control/program_state.h"
+#include "platform/text.h"
+#include "program_harness.h"
+
+namespace zorva {
+namespace {
+
+using testing::ProgramHarness;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(StripTags, RemovesEachTagFromLessThanToTheNextGreaterThan) {
+  struct Case {
+    std::string before, after;
+    size_t open_pos;
+  } cases[] = {
+      {"<b>Ciao</b> mondo", "Ciao mondo", kNoOpen},
+      {"a<br>b", "ab", kNoOpen},
+      {"<p><i></i>", "", kNoOpen},
+      {"3 > 2", "3 > 2", kNoOpen},
+      {"2 < 3 e 4 > 1", "2  1", kNoOpen},
+      {"x<a <b> c>", "x c>", kNoOpen},  // a '<' inside a tag belongs to it
+      {"<b>testo <a", "testo <a", 6},
+      {"<a", "<a", 0},
+  };
+  for (const Case& c : cases) {
+    std::string piece = c.before;
+    size_t open_pos = 99;
+    StripTags(piece, open_pos);
+    EXPECT_EQ(piece, c.after) << c.before;
+    EXPECT_EQ(open_pos, c.open_pos) << c.before;
+  }
+}
+
+class HtmlCommandsTest : public ::testing::Test {
+ protected:
+  HtmlCommandsTest() {
+    ResetProgramState();
+    Hold({{"egrave", "\x8A"}, {"amp", "&"}, {"lungo", std::string(25, 'L')}, {std::string(24, 'n'), "N"},
+          {std::string(25, 'm'), "M"}});
+  }
+  ~HtmlCommandsTest() override { ResetProgramState(); }
+
+  static void Hold(const std::vector<std::pair<std::string, std::string>>& commands) {
+    HtmlCommandCount = 0;
+    for (const auto& [name, text] : commands) {
+      HtmlCommands[HtmlCommandCount++] = {CutTo("&" + name + ";", kHtmlKeyBytes), text};
+    }
+  }
+  // Each warning waits for a key: the keys used count them.
+  size_t WarningsDuring(const std::function<void()>& work) {
+    machine.keys.Push(std::string(10000, ' '));
+    const size_t before = machine.keys.Remaining();
+    work();
+    const size_t used = before - machine.keys.Remaining();
+    machine.keys = ScriptedKeys();
+    return used;
+  }
+  std::string Screen() const {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += TheMachine().screen.RowBytes(r) + "\n";
+    return all;
+  }
+
+  TestMachine machine;
+};
+
+TEST_F(HtmlCommandsTest, EntitiesAreReplacedOrWarnedAbout) {
+  const std::string no_semicolon = "&" + std::string(26, 'x');
+  struct Case {
+    std::string before, after;
+    size_t warnings;
+    std::string warned;
+  } cases[] = {
+      {"caff&egrave;", "caff\x8A", 0, ""},
+      {"&amp;egrave;", "&egrave;", 0, ""},  // an inserted text is not scanned again
+      {"&EGRAVE;", "&EGRAVE;", 1, "\"&EGRAVE;\""},
+      {"a &foo; b &foo;", "a &foo; b &foo;", 2, "\"&foo;\""},
+      {"Tom & Jerry", "Tom & Jerry", 0, ""},
+      {"A & B; C", "A & B; C", 1, "\"& B;\""},
+      {no_semicolon + " &egrave;", no_semicolon + " &egrave;", 0, ""},
+      {"&" + std::string(25, 'x') + ";", "&" + std::string(25, 'x') + ";", 1, "\"&" + std::string(24, 'x') + "\""},
+      {"&" + std::string(24, 'n') + ";", "N", 0, ""},  // its key is cut before the ';'
+      {"&&egrave;", "&\x8A", 1, "\"&&egrave;\""},
+  };
+  for (const Case& c : cases) {
+    std::string piece = c.before;
+    size_t open_pos = 0;
+    EXPECT_EQ(WarningsDuring([&] { ReplaceEntities(piece, open_pos); }), c.warnings) << c.before;
+    EXPECT_EQ(piece, c.after) << c.before;
+    if (!c.warned.empty()) {
+      EXPECT_NE(Screen().find("ATTENZIONE: Comando Sconosciuto " + c.warned), std::string::npos) << Screen();
+    }
+  }
+}
+
+// A line through a pass as the frame delivers it: chunks of 220 bytes, the last one ending it.
+std::string ThroughChunks(HtmlPass::Kind kind, const std::string& line) {
+  HtmlPass pass(kind);
+  std::string out;
+  for (size_t at = 0;; at += kChunkBytes) {
+    std::string piece = line.substr(at, kChunkBytes);
+    const bool ended = at + kChunkBytes >= line.size();
+    pass.Apply(piece, ended);
+    out += piece;
+    if (ended) return out;
+  }
+}
+
+std::string WholeLine(HtmlPass::Kind kind, std::string line) {
+  size_t open_pos = kNoOpen;
+  (kind == HtmlPass::Kind::kTags ? StripTags : ReplaceEntities)(line, open_pos);
+  return line;
+}
+
+TEST_F(HtmlCommandsTest, ATagOrAnEntityAtAnyOffsetAroundTheChunkBoundaryIsCompleted) {
+  for (size_t at = kChunkBytes - 30; at <= kChunkBytes + 2; ++at) {
+    const std::string head(at, 'x'), tail(300, 'y');
+    EXPECT_EQ(ThroughChunks(HtmlPass::Kind::kTags, head + "<a href=\"pagina.htm\">" + tail), head + tail) << at;
+    EXPECT_EQ(ThroughChunks(HtmlPass::Kind::kEntities, head + "caff&egrave;" + tail), head + "caff\x8A" + tail)
+        << at;
+    // Its ';' may be the 26th byte after the '&', the last one looked at.
+    const std::string longest = "&" + std::string(25, 'm') + ";";
+    EXPECT_EQ(ThroughChunks(HtmlPass::Kind::kEntities, head + longest + tail), head + "M" + tail) << at;
+  }
+}
+
+std::string RandomHtmlLine(std::mt19937& random) {
+  static const std::vector<std::string> kPieces = {
+      "a", "b", " ", "<", ">", "&", ";", "<b>", "</b>", "&egrave;", "&amp;", "&lungo;", "&foo;", "& B;",
+      "Tom & Jerry", "<a href=\"x\">", "<img src=\"" + std::string(150, 'i') + "\">"};
+  std::string line;
+  const size_t length = random() % 3000;
+  while (line.size() < length) line += kPieces[random() % kPieces.size()];
+  return line;
+}
+
+// Without commands the tag pass gives each line what removing its tags at once gives; the entity
+// pass gives each line what one scan of it gives, with the same warnings.
+TEST_F(HtmlCommandsTest, APassGivesWhatTheWholeLineGives) {
+  std::mt19937 random(1998);
+  for (int round = 0; round < 300; ++round) {
+    const std::string line = RandomHtmlLine(random);
+    ASSERT_EQ(ThroughChunks(HtmlPass::Kind::kTags, line), WholeLine(HtmlPass::Kind::kTags, line)) << round;
+    std::string whole, chunked;
+    const size_t whole_warnings = WarningsDuring([&] { whole = WholeLine(HtmlPass::Kind::kEntities, line); });
+    const size_t warnings = WarningsDuring([&] { chunked = ThroughChunks(HtmlPass::Kind::kEntities, line); });
+    ASSERT_EQ(chunked, whole) << round;
+    ASSERT_EQ(warnings, whole_warnings) << round;
+  }
+}
+
+class HtmlRun : public ::testing::Test {
+ protected:
+  // 'H' on t.htm, the command file beside the program, with the keys its messages wait for; the
+  // keys end at the closing pause so that the screen can be read. Returns the new content.
+  std::string Convert(const std::string& content, const std::string& keys = "") {
+    WriteFile("t.htm", content);
+    testing::SetOldStamp("t.htm");
+    program.reset();
+    program = std::make_unique<ProgramHarness>();
+    EXPECT_EQ(program->Run({"t.htm"}, "H" + keys, dir.path() + "/"), 3);
+    EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.htm"), {1234567890, 123456789}));
+    EXPECT_FALSE(testing::Exists("$ZORVA$1.TMP"));
+    return ReadFile("t.htm");
+  }
+  bool ScreenHas(const std::string& text) const { return program->AllRows().find(text) != std::string::npos; }
+  std::string Screen() const { return program->AllRows(); }
+
+  TempDir dir;
+  std::unique_ptr<ProgramHarness> program;
+};
+
+TEST_F(HtmlRun, TagsGoFirstThenEntitiesLineByLine) {
+  WriteFile("ZORVA.HTM", "egrave \x8A\r\n\r\nlt <\r\negrave doppio\r\nnbsp_ x_y\r\nlungo " +
+                             std::string(25, 'L') + "\r\n");
+  const std::string x218(218, 'x'), x216(216, 'x'), y300(300, 'y');
+  std::string lengthening;
+  for (int i = 0; i < 30; ++i) lengthening += "&lungo;";
+  const std::string before = "<b>Ciao</b> mondo\r\n<br>\r\n<a\r\nhref=x>testo\r\n&lt;b&gt;&nbsp_;\r\n" + x218 +
+                             "<b>" + y300 + "\r\n" + x216 + "&egrave;" + y300 + "\r\n" + lengthening + "\r\n";
+  const std::string after = "Ciao mondo\r\n\r\n<a\r\nhref=x>testo\r\n<b&gt;x_y\r\n" + x218 + y300 + "\r\n" + x216 +
+                            "\x8A" + y300 + "\r\n" + std::string(30 * 25, 'L') + "\r\n";
+  EXPECT_EQ(Convert(before, " "), after);  // the key answers the warning about "&gt;"
+  EXPECT_TRUE(ScreenHas("5 comandi caricati.")) << Screen();
+  EXPECT_TRUE(ScreenHas("ATTENZIONE: Comando Sconosciuto \"&gt;\"")) << Screen();
+}
+
+TEST_F(HtmlRun, WithoutTheCommandFileOnlyTagsAreRemoved) {
+  EXPECT_EQ(Convert("<i>caff&egrave;</i>\r\n", " "), "caff&egrave;\r\n");  // the key after the error
+  EXPECT_TRUE(ScreenHas("!!! ERRORE !!!")) << Screen();
+  EXPECT_TRUE(ScreenHas("(\"" + dir.path() + "/ZORVA.HTM\")")) << Screen();
+  EXPECT_TRUE(ScreenHas("0 comandi caricati.")) << Screen();
+  EXPECT_TRUE(ScreenHas("Non sono stati caricati i comandi HTML")) << Screen();
+  EXPECT_TRUE(ScreenHas("(\x8A stata eseguita la sola eliminazione \"<..>\")")) << Screen();
+}
+
+TEST_F(HtmlRun, OnlyTheFirstHundredCommandsAreKept) {
+  std::string commands;
+  for (int i = 1; i <= 100; ++i) commands += "e" + std::to_string(i) + " " + std::to_string(i) + "\r\n";
+  WriteFile("ZORVA.HTM", commands);
+  EXPECT_EQ(Convert("&e100;\r\n"), "100\r\n");
+  EXPECT_FALSE(ScreenHas("ATTENZIONE")) << Screen();
+
+  WriteFile("ZORVA.HTM", commands + "\r\n");  // one more line, even an empty one
+  EXPECT_EQ(Convert("&e1;\r\n", " "), "1\r\n");
+  EXPECT_TRUE(ScreenHas("Posso mantanere in memoria solo i primi 100 comandi HTML!")) << Screen();
+  EXPECT_TRUE(ScreenHas("100 comandi caricati.")) << Screen();
+}
+
+TEST_F(HtmlRun, TheCommandsAreReadOncePerRun) {
+  WriteFile("ZORVA.HTM", "egrave \x8A\r\n");
+  WriteFile("a.htm", "&egrave;\r\n");
+  WriteFile("b.htm", "<p>&egrave;\r\n");
+  ProgramHarness run;
+  EXPECT_EQ(run.Run({"*.htm", "/G"}, "H", dir.path() + "/"), 3);
+  const std::string screen = run.AllRows();
+  EXPECT_EQ(screen.find("Caricando"), screen.rfind("Caricando")) << screen;
+  EXPECT_NE(screen.find("     (1 comandi in memoria)."), std::string::npos) << screen;
+  EXPECT_EQ(ReadFile("a.htm"), "\x8A\r\n");
+  EXPECT_EQ(ReadFile("b.htm"), "\x8A\r\n");
+}
+
+// The command file shipped beside the program (the build puts a copy beside the test binary).
+TEST_F(HtmlRun, TheShippedCommandsServeItalianPages) {
+  const std::string shipped = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+  const std::string commands = ReadFile(shipped + "ZORVA.HTM");
+  ASSERT_FALSE(commands.empty()) << shipped;
+  EXPECT_LE(std::count(commands.begin(), commands.end(), '\n'), 100);
+  WriteFile("t.htm", "<p>&Egrave; caff&egrave;, &laquo;citt&agrave;&raquo; &amp; perch&eacute;&nbsp;s&igrave;"
+                     "&hellip; 5&euro; &#39;n&ograve;&shy;&ugrave;&#39;</p>\r\n");
+  ProgramHarness run;
+  EXPECT_EQ(run.Run({"t.htm"}, "H", shipped), 3);
+  EXPECT_EQ(ReadFile("t.htm"), "E' caff\x8A, \xAE" "citt\x85\xAF & perch\x82\xFFs\x8D... 5EUR 'n\x95\x97'\r\n");
+  EXPECT_EQ(run.AllRows().find("ATTENZIONE"), std::string::npos) << run.AllRows();
+}
+
+}  // namespace
+}  // namespace zorva

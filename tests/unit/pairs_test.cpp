@@ -1,0 +1,216 @@
+#include "transform/replace_pairs.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "control/line_operation.h"
+#include "control/program_state.h"
+#include "program_harness.h"
+
+namespace zorva {
+namespace {
+
+using testing::ProgramHarness;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(SplitPair, CutsALineIntoTwoWords) {
+  const std::string long_word(30, 'w');
+  struct Case {
+    std::string line, first, second;
+  } cases[] = {
+      {"ab x", "ab", "x"},
+      {"a    b   c", "a", "b"},
+      {"parola", "parola", ""},
+      {"parola   ", "parola", ""},
+      {"   x y", "", "x"},
+      {"a\tb c", "a\tb", "c"},
+      {"di_un di_una", "di_un", "di_una"},
+      {long_word + " " + long_word, std::string(25, 'w'), std::string(25, 'w')},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string first = "old", second = "old";
+    SplitPair(c.line, first, second);
+    EXPECT_EQ(first, c.first) << c.line;
+    EXPECT_EQ(second, c.second) << c.line;
+  }
+}
+
+TEST(FindFrom, FindsExactBytesAtOrAfterThePosition) {
+  EXPECT_EQ(FindFrom("abab", "ab", 0), 0u);
+  EXPECT_EQ(FindFrom("abab", "ab", 1), 2u);
+  EXPECT_EQ(FindFrom("abab", "ab", 3), std::string::npos);
+  EXPECT_EQ(FindFrom("Casa", "casa", 0), std::string::npos);
+  EXPECT_EQ(FindFrom("abab", "", 0), std::string::npos);
+}
+
+TEST(FindFrom, AgreesWithAPlainSearchOnLongTexts) {
+  std::mt19937 random(1998);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 120, ' '), pattern(1 + random() % 7, ' ');
+    for (char& c : text) c = "abc"[random() % 3];
+    for (char& c : pattern) c = "abc"[random() % 3];
+    for (size_t pos = 0; pos <= text.size(); ++pos) {
+      ASSERT_EQ(FindFrom(text, pattern, pos), text.find(pattern, pos)) << text << " / " << pattern << " @" << pos;
+    }
+  }
+}
+
+std::vector<ReplacementPair> Pairs(std::initializer_list<std::pair<const char*, const char*>> list) {
+  std::vector<ReplacementPair> pairs;
+  for (const auto& [from, to] : list) pairs.push_back({from, to});
+  return pairs;
+}
+
+TEST(ReplaceAllPairs, AppliesEachPairInTurnLeftToRight) {
+  struct Case {
+    std::vector<ReplacementPair> pairs;
+    std::string before, after;
+  } cases[] = {
+      {Pairs({{"ab", "x"}}), "abab", "xx"},
+      {Pairs({{"ab", "x"}}), "aab", "ax"},
+      {Pairs({{"a", "aa"}}), "banana", "baanaanaa"},  // an inserted text is not searched again
+      {Pairs({{"a", "b"}, {"b", "c"}}), "ab", "cc"},  // a later pair sees what an earlier inserted
+      {Pairs({{"b", "c"}, {"a", "b"}}), "ab", "bc"},
+      {Pairs({{"casa", "CASA"}}), "Casa", "Casa"},
+      {Pairs({{"parola", ""}}), "una parola, due parole", "una , due parole"},
+      {Pairs({{"", "x"}}), "abc", "abc"},
+  };
+  for (Case& c : cases) {
+    PairList = c.pairs;
+    std::string text = c.before;
+    ReplaceAllPairs(text);
+    EXPECT_EQ(text, c.after) << c.before;
+  }
+  FreePairs(PairList);
+}
+
+// Lines through the stream in pieces of the given sizes (the last one takes the rest), each
+// line closed by a carriage return as the operation gives them.
+std::string ThroughStream(const std::vector<std::string>& lines, const std::vector<ReplacementPair>& pairs,
+                          const std::vector<size_t>& cuts) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r";
+  PairStream stream(pairs);
+  std::string out;
+  size_t at = 0;
+  for (size_t cut : cuts) {
+    const std::string piece = text.substr(at, cut);
+    at += piece.size();
+    stream.Input() += piece;
+    out += stream.Run(false);
+  }
+  stream.Input() += text.substr(at);
+  return out += stream.Run(true);
+}
+
+std::string EachLineWhole(const std::vector<std::string>& lines, const std::vector<ReplacementPair>& pairs) {
+  PairList = pairs;
+  std::string out;
+  for (std::string line : lines) {
+    ReplaceAllPairs(line);
+    out += line + "\r";
+  }
+  FreePairs(PairList);
+  return out;
+}
+
+TEST(PairStream, AnOccurrenceAtAnyOffsetAroundACutIsReplaced) {
+  const std::string from = "di un tempo lontano ormai";  // 25 bytes, the longest a pair holds
+  const auto pairs = Pairs({{from.c_str(), "X"}});
+  for (size_t at = kChunkBytes - from.size() - 2; at <= kChunkBytes + 2; ++at) {
+    const std::vector<std::string> lines = {std::string(at, '.') + from + std::string(300, '.')};
+    EXPECT_EQ(ThroughStream(lines, pairs, {kChunkBytes, kChunkBytes}),
+              std::string(at, '.') + "X" + std::string(300, '.') + "\r")
+        << at;
+  }
+}
+
+// Whatever the pairs, interacting ones included, and wherever the text is cut, each line comes
+// out as the whole line would: every byte once, in order, every occurrence found, none across
+// two lines.
+TEST(PairStream, GivesEachLineWhatTheWholeLineGives) {
+  std::mt19937 random(1998);
+  auto word = [&](size_t shortest, size_t longest, std::string_view alphabet) {
+    std::string w(std::uniform_int_distribution<size_t>(shortest, longest)(random), ' ');
+    for (char& c : w) c = alphabet[random() % alphabet.size()];
+    return w;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<ReplacementPair> pairs(1 + random() % 10);
+    for (ReplacementPair& pair : pairs) pair = {word(0, 5, "ab c\n"), word(0, 8, "ab c\n")};
+    std::vector<std::string> lines(random() % 6);
+    for (std::string& line : lines) line = word(0, 1500, "ab c\n");
+    std::vector<size_t> cuts(random() % 12);
+    for (size_t& cut : cuts) cut = random() % 700;
+    ASSERT_EQ(ThroughStream(lines, pairs, cuts), EachLineWhole(lines, pairs)) << "round " << round;
+  }
+}
+
+class PairFileRun : public ::testing::Test {
+ protected:
+  // 'F' on t.txt with the keys typed at the question; returns the new content.
+  std::string Replace(const std::string& content, const std::string& answer) {
+    WriteFile("t.txt", content);
+    testing::SetOldStamp("t.txt");
+    EXPECT_EQ(program.Run({"t.txt"}, "F" + answer + "\r \x1bS", dir.path() + "/"), 0);
+    EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
+    EXPECT_TRUE(PairList.empty());
+    return ReadFile("t.txt");
+  }
+  TempDir dir;
+  ProgramHarness program;
+};
+
+TEST_F(PairFileRun, ThePairFileRulesApplyToTheFile) {
+  struct Case {
+    std::string pairs, before, after;
+  } cases[] = {
+      {"di_un di_una\r\nparola\r\n\r\n   x y\r\na\tb c\r\nvia  strada  ignorato\r\n",
+       "di un tempo, parola x\r\na\tb a b\r\nvia\r\n", "di una tempo,  x\r\nc a b\r\nstrada\r\n"},
+      {"", "a\r\nb", "a\r\nb\r\n"},  // no pair: the file is written as it was read
+      {"\r\n\r\n", "a b\r\n", "a b\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("p.sos", c.pairs);
+    EXPECT_EQ(Replace(c.before, "p.sos"), c.after) << c.pairs;
+  }
+}
+
+TEST_F(PairFileRun, TheProposedNameIsTheSampleBesideTheProgram) {
+  WriteFile("ZORVA.SOS", "perche' perch\x82\r\n");
+  EXPECT_EQ(Replace("perche' no\r\n", ""), "perch\x82 no\r\n");
+}
+
+TEST_F(PairFileRun, ALongLineIsReplacedAcrossChunksAndGrowsWithoutLoss) {
+  WriteFile("p.sos", "di_un DI_UN\r\n# " + std::string(25, '#') + "\r\n");
+  const std::string head(218, 'x');
+  const std::string line = head + "di un" + std::string(300, '#') + "fine";
+  EXPECT_EQ(Replace(line + "\r\nbreve\r\n", "p.sos"),
+            head + "DI UN" + std::string(300 * 25, '#') + "fine\r\nbreve\r\n");
+}
+
+TEST_F(PairFileRun, AMissingPairFileIsNamedAndTheFileKeepsItsContent) {
+  WriteFile("t.txt", "abc\r\n");
+  testing::SetOldStamp("t.txt");
+  EXPECT_EQ(program.Run({"t.txt"}, "Fnessuno.sos\r"), 3);  // the keys end at the warning's pause
+  EXPECT_NE(program.AllRows().find("ATTENZIONE: Non Trovo il File \"nessuno.sos\""), std::string::npos)
+      << program.AllRows();
+  EXPECT_EQ(ReadFile("t.txt"), "abc\r\n");
+  EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
+}
+
+TEST_F(PairFileRun, AGlobalRunAsksOnceAndReadsThePairFileForEveryFile) {
+  WriteFile("a.txt", "uno\r\n");
+  WriteFile("b.txt", "uno due\r\n");
+  WriteFile("p.sos", "uno 1\r\n");
+  EXPECT_EQ(program.Run({"*.txt", "/G"}, "Fp.sos\r \x1bS"), 0);
+  EXPECT_EQ(ReadFile("a.txt"), "1\r\n");
+  EXPECT_EQ(ReadFile("b.txt"), "1 due\r\n");
+}
+
+}  // namespace
+}  // namespace zorva
