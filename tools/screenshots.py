@@ -223,7 +223,7 @@ class Terminal:
         self.socket = "zorva-foto-" + uuid.uuid4().hex[:8]
         self.status_file = Path(cwd) / ".stato-uscita"
         command = " ".join(shlex.quote(a) for a in [str(binary)] + args)
-        shell = (f"cd {shlex.quote(str(cwd))} && env TERM=xterm-256color LANG=C.UTF-8 {command}; "
+        shell = (f"cd {shlex.quote(str(cwd))} && env TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 {command}; "
                  f"echo $? > {shlex.quote(str(self.status_file))}; sleep 600")
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), shell)
 

@@ -29,21 +29,21 @@ constexpr Operation kOperations[] = {
     {'3', CapitalizeLineStarts},  // transform/case_operations.cpp
     {'4', DeleteEmptyLines},      // transform/case_operations.cpp
     {'5', CapitalizeSentences},   // transform/case_operations.cpp
-    {'A', RestoreFromBackup},     // control/restore.cpp
-    {'M', [] { ShowFileContent(true); }},   // print/viewer.cpp, with line numbers
-    {'V', [] { ShowFileContent(false); }},  // print/viewer.cpp
-    {'S', PrintOperation},        // print/print_menu.cpp
     {'9', ExpandTabs},            // transform/squeeze_tabs_repeats.cpp
+    {'A', RestoreFromBackup},     // control/restore.cpp
     {'C', ConvertCharacters},     // transform/char_conversion.cpp
     {'D', RemoveRepeatedLines},   // transform/squeeze_tabs_repeats.cpp
-    {'O', ContractLines},         // transform/line_contraction.cpp
-    {'U', [] { SqueezeRuns('\r'); }},  // transform/squeeze_tabs_repeats.cpp
-    {'Y', [] { SqueezeRuns(' '); }},   // transform/squeeze_tabs_repeats.cpp
-    {'Z', WrapLines},             // transform/line_width.cpp
     {'F', ReplaceFromPairFile},   // transform/replace_pairs.cpp
     {'H', HtmlToText},            // transform/html_to_text.cpp
+    {'M', [] { ShowFileContent(true); }},   // print/viewer.cpp, with line numbers
+    {'O', ContractLines},         // transform/line_contraction.cpp
     {'R', ScrambleFile},          // analysis/scramble.cpp
+    {'S', PrintOperation},        // print/print_menu.cpp
     {'T', UnscrambleFile},        // analysis/scramble.cpp
+    {'U', [] { SqueezeRuns('\r'); }},  // transform/squeeze_tabs_repeats.cpp
+    {'V', [] { ShowFileContent(false); }},  // print/viewer.cpp
+    {'Y', [] { SqueezeRuns(' '); }},   // transform/squeeze_tabs_repeats.cpp
+    {'Z', WrapLines},             // transform/line_width.cpp
 };
 
 }  // namespace

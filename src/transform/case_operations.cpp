@@ -2,6 +2,7 @@
 
 #include "control/line_operation.h"
 #include "platform/text.h"
+#include "transform/byte_map.h"
 
 namespace zorva {
 namespace {
@@ -40,19 +41,26 @@ void SentenceCapitalizer::Apply(std::string& chunk, bool line_ended) {
   previous_ended = line_ended;
 }
 
-void LowerCaseFile() {
-  RewriteByChunks([](std::string& chunk, bool) {
-    LowerAscii(chunk);
-    return true;
+namespace {
+
+// A case change touches each byte on its own, so it runs over whole buffers in a loop the
+// compiler turns into vector code: only the bytes from `first` to first + 25 move by `shift`.
+void MapCase(char first, int shift) {
+  BeginLineOperation();
+  MapSpansByLines([first, shift](std::string_view span, char* out) {
+    for (size_t i = 0; i < span.size(); ++i) {
+      const char c = span[i];
+      out[i] = static_cast<char>(c + (static_cast<unsigned char>(c - first) < 26 ? shift : 0));
+    }
   });
+  EndLineOperation();
 }
 
-void UpperCaseFile() {
-  RewriteByChunks([](std::string& chunk, bool) {
-    UpperAscii(chunk);
-    return true;
-  });
-}
+}  // namespace
+
+void LowerCaseFile() { MapCase('A', 32); }
+
+void UpperCaseFile() { MapCase('a', -32); }
 
 void CapitalizeLineStarts() {
   LineStartCapitalizer rule;

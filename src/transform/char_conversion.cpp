@@ -13,7 +13,7 @@
 #include "control/menu.h"
 #include "platform/dos_text.h"
 #include "platform/text.h"
-#include "transform/span_filters.h"
+#include "transform/byte_map.h"
 
 namespace zorva {
 
@@ -25,80 +25,13 @@ namespace {
 constexpr size_t kPairCapacity = 255;
 constexpr int kTypedCapacity = 200;
 
-using ByteTable = std::array<char, 256>;
-
 // Every byte to itself, except those of `from` (up to the shorter string), each to the byte at
 // its first place in `to`.
 ByteTable ConversionTable(std::string_view from, std::string_view to) {
-  ByteTable table;
-  for (unsigned v = 0; v < 256; ++v) table[v] = static_cast<char>(v);
+  ByteTable table = IdentityTable();
   const size_t n = std::min(from.size(), to.size());
   for (size_t k = n; k-- > 0;) table[static_cast<uint8_t>(from[k])] = to[k];
   return table;
-}
-
-// The bytes of the span through the table into `converted`. Where the table changes no byte
-// below 0x80 only the bytes from 0x80 up are looked at, eight bytes at a time.
-void ConvertSpan(std::string_view span, const ByteTable& table, bool ascii_changes, char* converted) {
-  if (ascii_changes) {
-    for (size_t i = 0; i < span.size(); ++i) converted[i] = table[static_cast<uint8_t>(span[i])];
-    return;
-  }
-  std::memcpy(converted, span.data(), span.size());
-  VisitMarkedBytes(
-      span, [](uint64_t word, size_t) { return word & kHighBits; },
-      [converted, bytes = span.data(), &table](size_t i) {
-        converted[i] = table[static_cast<uint8_t>(bytes[i])];
-      });
-}
-
-// SourceCopy through the table into WorkingFile, cut into lines by the text rules: each line's
-// bytes are converted and it ends with carriage return and line feed; a line feed right after a
-// carriage return belongs to the line end and is never converted, a lone one is a byte of the line.
-void ConvertStream(ByteTable table) {
-  table['\r'] = '\r';
-  bool ascii_changes = false;
-  for (unsigned v = 0; v < 0x80; ++v) ascii_changes |= table[v] != static_cast<char>(v);
-
-  std::unique_ptr<char[]> out(new char[TextReader::kBufferSize]);
-  char* const converted = out.get();
-  bool after_cr = false;   // the text so far ends with a carriage return: its line feed may follow
-  bool line_open = false;  // the text so far ends inside a line, whose line end is still due
-  ForEachSpan([&](std::string_view span) {
-    const size_t n = span.size();
-    ConvertSpan(span, table, ascii_changes, converted);
-    // The line ends: the line feed of each put back as it was, a lone carriage return given one.
-    if (after_cr) {
-      if (span[0] == '\n') {
-        converted[0] = '\n';
-      } else {
-        WorkingFile.Write("\n");
-      }
-    }
-    size_t written = 0;
-    const char* const bytes = span.data();
-    for (const char* cr = bytes;
-         (cr = static_cast<const char*>(std::memchr(cr, '\r', n - (cr - bytes)))) != nullptr; ++cr) {
-      const size_t i = static_cast<size_t>(cr - bytes);
-      if (i + 1 == n) break;
-      if (bytes[i + 1] == '\n') {
-        converted[i + 1] = '\n';
-      } else {
-        WorkingFile.Write(std::string_view(converted + written, i + 1 - written));
-        WorkingFile.Write("\n");
-        written = i + 1;
-      }
-    }
-    WorkingFile.Write(std::string_view(converted + written, n - written));
-    const bool ends_line_end = bytes[n - 1] == '\n' && (n > 1 ? bytes[n - 2] == '\r' : after_cr);
-    after_cr = bytes[n - 1] == '\r';
-    line_open = !after_cr && !ends_line_end;
-  });
-  if (after_cr) {
-    WorkingFile.Write("\n");
-  } else if (line_open) {
-    WorkingFile.WriteLineEnd();
-  }
 }
 
 std::string TypedString() {
@@ -143,7 +76,7 @@ void ConvertCharacters() {
     AskConversionPair();
   }
   BeginLineOperation();
-  ConvertStream(ConversionTable(ConversionFrom, ConversionTo));
+  MapBytesByLines(ConversionTable(ConversionFrom, ConversionTo));
   EndLineOperation();
 }
 
