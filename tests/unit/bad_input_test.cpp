@@ -195,6 +195,30 @@ TEST(OddText, ARewriteKeepsEveryByteBeforeTheEndMark) {
   }
 }
 
+// ---- Companion files with lines of 10,000 bytes ----
+
+// Each long line gives its command or pair cut to size (a pair of 25 'q' and nothing, an entity
+// of 23 'q' without its ';', neither meeting the text); the short line after it is read as usual.
+TEST(LongCompanionLines, AreCutAndTheNextLineStillCounts) {
+  TempDir dir;
+  const std::string long_line = std::string(5000, 'q') + " " + std::string(4999, 'w') + "\r\n";
+  WriteFile("ZORVA.HTM", long_line + "amp &\r\n" + long_line);
+  WriteFile("coppie.sos", long_line + "casa villa\r\n" + long_line);
+  WriteFile("t.htm", "<b>casa</b> &amp; &k" + std::string(9000, 'k') + ";\r\n");
+  ProgramHarness program;
+  const std::string here = dir.path() + "/";
+  KeysToThePause html("H", {});
+  TheMachine().keys = &html;
+  ASSERT_EQ(program.Run({"t.htm"}, "", here), KeysToThePause::kAtPause) << program.AllRows();
+  EXPECT_EQ(ReadFile("t.htm"), "casa & &k" + std::string(9000, 'k') + ";\r\n");
+  ProgramHarness again;
+  KeysToThePause pairs("Fcoppie.sos\r", {});
+  TheMachine().keys = &pairs;
+  ASSERT_EQ(again.Run({"t.htm"}, "", here), KeysToThePause::kAtPause) << again.AllRows();
+  EXPECT_EQ(ReadFile("t.htm"), "villa & &k" + std::string(9000, 'k') + ";\r\n");
+  TheMachine().keys = &again.keys();
+}
+
 // ---- Names ----
 
 struct OddName {
