@@ -1,5 +1,8 @@
 #include "control/dispatch.h"
 
+#include "analysis/foreign_chars.h"
+#include "analysis/word_index.h"
+#include "analysis/word_search.h"
 #include "control/menu.h"
 #include "transform/case_operations.h"
 
@@ -19,6 +22,9 @@ constexpr Operation kOperations[] = {
     {'3', CapitalizeLineStarts},  // transform/case_operations.cpp
     {'4', DeleteEmptyLines},      // transform/case_operations.cpp
     {'5', CapitalizeSentences},   // transform/case_operations.cpp
+    {'E', FindForeignChars},      // analysis/foreign_chars.cpp
+    {'I', BuildWordIndex},        // analysis/word_index.cpp
+    {'P', FindWordLines},         // analysis/word_search.cpp
 };
 
 }  // namespace

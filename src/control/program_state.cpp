@@ -1,5 +1,9 @@
 #include "control/program_state.h"
 
+#include "analysis/char_sets.h"
+#include "analysis/report.h"
+#include "analysis/word_index.h"
+#include "analysis/word_search.h"
 #include "console/console_state.h"
 #include "control/line_operation.h"
 #include "control/menu.h"
@@ -16,6 +20,10 @@ void ResetProgramState() {
   ResetSelectionState();
   ResetMenuState();
   ResetReportName();
+  ResetCharSetsState();
+  ResetWordIndexState();
+  ResetWordSearchState();
+  ResetReportState();
 }
 
 void CleanUpWorkFiles() {

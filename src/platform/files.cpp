@@ -218,6 +218,7 @@ bool TextReader::Fill() {
     pos_ = 0;
     len_ = static_cast<size_t>(n);
     file_offset_ += len_;
+    stop_from_ = SIZE_MAX;
     return true;
   }
 }
@@ -243,6 +244,16 @@ size_t TextReader::TakeLineBytes(std::string& out, size_t max) {
     taken += window;
   }
   return taken;
+}
+
+std::string_view TextReader::Window() {
+  if (pos_ == len_ && !Fill()) return {};
+  if (pos_ < stop_from_ || pos_ > stop_) {
+    const void* eot = std::memchr(buf_.get() + pos_, 0x1A, len_ - pos_);
+    stop_ = eot ? static_cast<size_t>(static_cast<const char*>(eot) - buf_.get()) : len_;
+    stop_from_ = pos_;
+  }
+  return std::string_view(buf_.get() + pos_, stop_ - pos_);
 }
 
 bool TextReader::Seek(uint64_t offset) {

@@ -109,6 +109,11 @@ class TextReader {
   // Appends up to `max` bytes of the current line to `out`, stopping before a carriage return or
   // the end of the text. Returns the number of bytes taken.
   size_t TakeLineBytes(std::string& out, size_t max);
+  // The buffered bytes from the next one on, up to the end of the text or of the buffer: empty
+  // only when the text has ended. Lets a scanner work on many bytes at a time; Skip(n) then
+  // consumes n of them.
+  std::string_view Window();
+  void Skip(size_t count) { pos_ += count; }
   // Offset of the next byte in the file, and a jump back to a remembered one.
   uint64_t Offset() const { return file_offset_ - (len_ - pos_); }
   bool Seek(uint64_t offset);
@@ -124,6 +129,10 @@ class TextReader {
   size_t pos_ = 0;
   size_t len_ = 0;
   uint64_t file_offset_ = 0;  // offset just after the buffered bytes
+  // The first 0x1A at or after stop_from_ in the buffer (len_ when none): valid for Window()
+  // at every position between the two, so the buffer is searched once, not once per call.
+  size_t stop_ = 0;
+  size_t stop_from_ = SIZE_MAX;
   bool failed_ = false;
 };
 
