@@ -29,13 +29,6 @@ void ResetCharSetsState() {
   LineCount = 0;
 }
 
-Word Word::From(std::string_view text) {
-  Word word;
-  word.length = static_cast<uint8_t>(std::min(text.size(), kWordCapacity));
-  text.copy(word.bytes.data(), word.length);
-  return word;
-}
-
 std::string SetToString(const CharSet& set) {
   std::string members;
   for (unsigned v = 0; v < 255; ++v) {
@@ -88,61 +81,6 @@ void DefineValidSet(SetVariant variant, std::string_view intro) {
   std::string typed;
   LineEditor(typed, true, EditableChars, 200, WidthToEdge(), 0, 0);
   ValidSet |= StringToSet(typed);
-}
-
-// Works on the reader's buffered window rather than byte by byte: this loop is where the word
-// index and the word search spend their time. The set and the counter are local copies so that
-// the stores into the word cannot make the compiler reload them.
-ScannedWord NextWord(TextReader& text, const CharSet& set) {
-  const CharSet members = set;
-  int64_t lines = LineCount;
-  ScannedWord found;
-  std::string_view window;
-  size_t i = 0;
-  for (;;) {
-    window = text.Window();
-    if (window.empty()) {
-      LineCount = lines;
-      return found;
-    }
-    i = 0;
-    while (i < window.size() && !members.Has(static_cast<uint8_t>(window[i]))) {
-      lines += window[i] == '\r';
-      ++i;
-    }
-    if (i < window.size()) break;
-    text.Skip(i);
-  }
-  Word word;
-  lines += window[i] == '\r';
-  found.line = lines;
-  word.bytes[0] = window[i++];
-  size_t length = 1;
-  for (;;) {
-    if (i == window.size()) {
-      text.Skip(i);
-      window = text.Window();
-      i = 0;
-      if (window.empty()) break;  // a word that runs up to the end of the text
-    }
-    const char c = window[i++];
-    lines += c == '\r';
-    if (!members.Has(static_cast<uint8_t>(c))) {
-      text.Skip(i);
-      break;
-    }
-    if (length < kWordCapacity) word.bytes[length++] = c;
-  }
-  LineCount = lines;
-  word.length = static_cast<uint8_t>(length);
-  found.word = word;
-  return found;
-}
-
-void CapitalizeWord(Word& word) {
-  if (word.empty()) return;
-  word.bytes[0] = UpperAsciiChar(word.bytes[0]);
-  for (size_t i = 1; i < word.length; ++i) word.bytes[i] = LowerAsciiChar(word.bytes[i]);
 }
 
 }  // namespace zorva

@@ -1,13 +1,11 @@
 // The set of valid characters shared by the word index, the word search and the foreign-character
-// search: its preset groups, the dialog that composes it, and the word scanner built on it.
+// search: its preset groups and the dialog that composes it; and the line counter of the scans.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
 #include "platform/text.h"
 
 namespace zorva {
@@ -32,21 +30,6 @@ extern CharSet ValidSet;
 // file; the caller sets it before scanning.
 extern int64_t LineCount;
 
-inline constexpr size_t kWordCapacity = 25;
-
-// A word of at most 25 bytes. The bytes after its length are always zero, so two words compare
-// (and hash) as whole records.
-struct Word {
-  std::array<char, kWordCapacity> bytes{};
-  uint8_t length = 0;
-
-  // The first 25 bytes of a text.
-  static Word From(std::string_view text);
-  std::string_view View() const { return std::string_view(bytes.data(), length); }
-  bool empty() const { return length == 0; }
-  bool operator==(const Word&) const = default;
-};
-
 // The members in ascending byte order, each once; of a full set only 0x00-0xFE (255 bytes).
 std::string SetToString(const CharSet& set);
 // Exactly the bytes of the text.
@@ -63,20 +46,6 @@ enum class SetVariant {
 // Composes ValidSet afresh: the intro, one question per preset group of the variant, then any
 // further characters typed as a string.
 void DefineValidSet(SetVariant variant, std::string_view intro);
-
-struct ScannedWord {
-  Word word;         // empty when the text ended before another word began
-  int64_t line = 0;  // the line the word stands on
-};
-
-// The next maximal run of members of `set`: its first 25 bytes (the rest of a longer run is
-// skipped, never returned as a second word). The separator after the word is consumed with it;
-// when that is a carriage return, LineCount already counts the next line.
-ScannedWord NextWord(TextReader& text, const CharSet& set);
-
-// First byte 'a'-'z' raised, every later 'A'-'Z' lowered; every other byte, accented letters
-// included, stays.
-void CapitalizeWord(Word& word);
 
 void ResetCharSetsState();
 

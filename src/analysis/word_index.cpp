@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
 
 #include "analysis/running_counters.h"
@@ -23,76 +22,64 @@ WordTable WordList;
 void ResetWordIndexState() { WordList.Clear(); }
 
 namespace {
-
-// The whole record is hashed: the bytes after the length are zero, so equal words hash alike.
-uint32_t HashOf(const Word& word) {
-  uint64_t part[3];
-  std::memcpy(part, word.bytes.data(), sizeof part);
-  uint64_t h = part[0] * 0x9E3779B97F4A7C15ULL;
-  h ^= part[1] * 0xC2B2AE3D27D4EB4FULL;
-  h ^= part[2] * 0x165667B19E3779F9ULL;
-  h ^= (static_cast<uint64_t>(static_cast<uint8_t>(word.bytes[24])) << 8 | word.length) * 0x27D4EB2F165667C5ULL;
-  h ^= h >> 31;
-  h *= 0xBF58476D1CE4E5B9ULL;
-  return static_cast<uint32_t>(h >> 32);
-}
-
+constexpr size_t kFirstSlots = 64;
+constexpr size_t kSpellingsPerWord = 4;
 }  // namespace
 
-size_t WordTable::SlotOf(const Word& word, uint32_t hash) const {
-  const size_t mask = slots_.size() - 1;
-  size_t i = hash & mask;
-  for (;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.entry == 0) return i;
-    if (slot.hash == hash && entries_[slot.entry - 1].word == word) return i;
-  }
-}
-
-bool WordTable::Add(const Word& word) {
-  if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+void WordMap::Add(const Word& word, uint32_t number) {
+  if (8 * (entries_.size() + 1) > slots_.size()) Grow();
   const uint32_t hash = HashOf(word);
-  Slot& slot = slots_[SlotOf(word, hash)];
-  if (slot.entry != 0) {
-    ++entries_[slot.entry - 1].count;
-    return false;
-  }
-  entries_.push_back(WordEntry{word, 1});
-  slot = Slot{hash, static_cast<uint32_t>(entries_.size())};
-  return true;
+  size_t i = hash & mask_;
+  while (slots_[i].entry_plus_one != 0) i = (i + 1) & mask_;
+  entries_.push_back(Entry{word, number});
+  slots_[i] = Slot{hash, static_cast<uint32_t>(entries_.size())};
 }
 
-const WordEntry* WordTable::FindWord(const Word& word) const {
-  if (slots_.empty()) return nullptr;
-  const Slot& slot = slots_[SlotOf(word, HashOf(word))];
-  return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1];
-}
-
-void WordTable::Grow() {
+void WordMap::Grow() {
   std::vector<Slot> old = std::move(slots_);
-  slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-  const size_t mask = slots_.size() - 1;
+  slots_.assign(old.size() * 2, Slot{});
+  mask_ = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.entry == 0) continue;
-    size_t i = slot.hash & mask;
-    while (slots_[i].entry != 0) i = (i + 1) & mask;
+    if (slot.entry_plus_one == 0) continue;
+    size_t i = slot.hash & mask_;
+    while (slots_[i].entry_plus_one != 0) i = (i + 1) & mask_;
     slots_[i] = slot;
   }
 }
 
-std::vector<const WordEntry*> WordTable::Sorted() const {
-  std::vector<const WordEntry*> order;
-  order.reserve(entries_.size());
-  for (const WordEntry& entry : entries_) order.push_back(&entry);
-  std::sort(order.begin(), order.end(), [](const WordEntry* a, const WordEntry* b) {
-    return WordAfter(b->word.View(), a->word.View());
-  });
+void WordMap::Clear() {
+  std::vector<Entry>().swap(entries_);
+  std::vector<Slot>(kFirstSlots).swap(slots_);
+  mask_ = kFirstSlots - 1;
+}
+
+bool WordTable::CountNewSpelling(const Word& scanned) {
+  Word word = scanned;
+  CapitalizeWord(word);
+  const uint32_t* known = words_.Find(word);
+  const uint32_t number = known ? *known : static_cast<uint32_t>(counts_.size());
+  if (!known) {
+    words_.Add(word, number);
+    counts_.push_back(0);
+  }
+  ++counts_[number];
+  if (spellings_.size() < kSpellingsPerWord * words_.size()) spellings_.Add(scanned, number);
+  return !known;
+}
+
+std::vector<WordEntry> WordTable::Sorted() const {
+  std::vector<WordEntry> order;
+  order.reserve(words_.size());
+  for (const WordMap::Entry& entry : words_.entries()) order.push_back(WordEntry{entry.word, counts_[entry.number]});
+  std::sort(order.begin(), order.end(),
+            [](const WordEntry& a, const WordEntry& b) { return WordAfter(b.word.View(), a.word.View()); });
   return order;
 }
 
 void WordTable::Clear() {
-  std::vector<WordEntry>().swap(entries_);
-  std::vector<Slot>().swap(slots_);
+  words_.Clear();
+  std::vector<uint64_t>().swap(counts_);
+  spellings_.Clear();
 }
 
 bool WordAfter(std::string_view a, std::string_view b) {
@@ -108,15 +95,14 @@ bool WordAfter(std::string_view a, std::string_view b) {
 }
 
 void WriteWordIndex(const WordTable& list, TextWriter& index) {
-  const std::vector<const WordEntry*> order = list.Sorted();
+  const std::vector<WordEntry> order = list.Sorted();
   size_t longest = 10;
-  for (const WordEntry* entry : order) longest = std::max<size_t>(longest, entry->word.length);
-  const size_t count_column = longest + 3;
-  const std::string blanks(count_column, ' ');
-  for (const WordEntry* entry : order) {
-    index.Write(entry->word.View());
-    index.Write(std::string_view(blanks).substr(entry->word.length));
-    index.Write(NumberText(static_cast<long long>(entry->count), 6));
+  for (const WordEntry& entry : order) longest = std::max<size_t>(longest, entry.word.length());
+  const std::string blanks(longest + 3, ' ');
+  for (const WordEntry& entry : order) {
+    index.Write(entry.word.View());
+    index.Write(std::string_view(blanks).substr(entry.word.length()));
+    index.Write(NumberText(static_cast<long long>(entry.count), 6));
     index.WriteLineEnd();
   }
 }
@@ -131,7 +117,7 @@ constexpr std::string_view kIndexIntro =
 
 // Reads the whole file into WordList, showing the counters. False (the user told) when the file
 // could not be read to its end.
-bool CountWords(const std::string& file) {
+ZORVA_WORD_LOOP bool CountWords(const std::string& file) {
   TextReader text;
   if (!text.Open(file)) {
     ReportFileError("Non posso leggere il file"_dos, file, errno, "nessun indice creato."_dos);
@@ -140,16 +126,16 @@ bool CountWords(const std::string& file) {
   WriteMarkup("^C10     /-^C11PAROLE^C10-\\%n^C11ESAMINATE  INSERITE%n^C15");
   LineCount = 1;
   int64_t examined = 0;
+  int64_t inserted = 0;
   RunningCounters counters(9, 10);
-  for (;;) {
-    ScannedWord scanned = NextWord(text, ValidSet);
-    if (scanned.word.empty()) break;
+  WordScanner words(text, ValidSet);
+  words.Scan([&](const ScannedWord& scanned) {
     ++examined;
-    CapitalizeWord(scanned.word);
-    WordList.Add(scanned.word);
-    counters.Update(examined, static_cast<int64_t>(WordList.size()));
-  }
-  counters.Finish(examined, static_cast<int64_t>(WordList.size()));
+    inserted += WordList.Count(scanned.word);
+    counters.Update(examined, inserted);
+    return true;
+  });
+  counters.Finish(examined, inserted);
   if (text.Failed()) {
     ReportFileError("Non ho potuto leggere tutto il file"_dos, file, EIO, "nessun indice creato."_dos);
     return false;

@@ -62,8 +62,8 @@ void AskSearchSettings() {
 
 }  // namespace
 
-int64_t WriteWordLines(TextReader& text, std::string_view file_name, TextWriter& report,
-                       bool show_counters) {
+ZORVA_WORD_LOOP int64_t WriteWordLines(TextReader& text, std::string_view file_name, TextWriter& report,
+                                       bool show_counters) {
   report.Write("La parola \"");
   report.Write(SoughtWord.View());
   report.Write("\" in \"");
@@ -73,17 +73,18 @@ int64_t WriteWordLines(TextReader& text, std::string_view file_name, TextWriter&
   RunningCounters counters(7, 10, show_counters);
   LineCount = 1;
   int64_t examined = 0;
-  for (;;) {
-    ScannedWord scanned = NextWord(text, ValidSet);
-    if (scanned.word.empty()) break;
+  WordScanner words(text, ValidSet);
+  words.Scan([&](const ScannedWord& scanned) {
     ++examined;
     // Normalising cannot change the length, so a word of another length is passed over unchanged.
-    if (scanned.word.length == SoughtWord.length) {
-      CapitalizeWord(scanned.word);
-      if (scanned.word == SoughtWord) lines.Add(scanned.line);
+    if (scanned.word.length() == SoughtWord.length()) {
+      Word word = scanned.word;
+      CapitalizeWord(word);
+      if (word == SoughtWord) lines.Add(scanned.line);
     }
     counters.Update(examined, lines.count());
-  }
+    return true;
+  });
   counters.Finish(examined, lines.count());
   lines.End();
   return lines.count();

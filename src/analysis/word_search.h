@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/char_sets.h"
+#include "analysis/word_scanner.h"
 #include "platform/files.h"
 
 namespace zorva {

@@ -1,4 +1,5 @@
 #include "analysis/char_sets.h"
+#include "analysis/word_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ std::vector<Found> Words(const std::string& content, const CharSet& set) {
   EXPECT_TRUE(text.Open("w.txt"));
   LineCount = 1;
   std::vector<Found> words;
-  for (ScannedWord w = NextWord(text, set); !w.word.empty(); w = NextWord(text, set)) {
+  WordScanner scanner(text, set);
+  for (ScannedWord w = scanner.NextWord(); !w.word.empty(); w = scanner.NextWord()) {
     words.push_back({std::string(w.word.View()), w.line});
   }
   return words;
@@ -70,7 +72,8 @@ TEST(NextWord, LeavesLineCountOnTheNextLineAfterAWordEndingItsLine) {
   TextReader text;
   ASSERT_TRUE(text.Open("w.txt"));
   LineCount = 1;
-  EXPECT_EQ(NextWord(text, LowerLetters).line, 1);
+  WordScanner scanner(text, LowerLetters);
+  EXPECT_EQ(scanner.NextWord().line, 1);
   EXPECT_EQ(LineCount, 2);
 }
 

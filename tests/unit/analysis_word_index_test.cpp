@@ -91,11 +91,8 @@ TEST(WordIndex, AnEmptyFileShowsTheHeaderAloneAndStillNamesTheIndex) {
 
 TEST(WordIndex, CountsNeedingMoreThanSixColumnsWidenTheirField) {
   WordTable table;
-  const Word word = Word::From("Molte");
-  for (int i = 0; i < 1234567; ++i) table.Add(word);
-  table.Add(Word::From("Una"));
-  EXPECT_EQ(table.FindWord(word)->count, 1234567u);
-  EXPECT_EQ(table.FindWord(Word::From("Nessuna")), nullptr);
+  for (int i = 0; i < 1234567; ++i) table.Count(Word::From(i % 2 ? "molte" : "MOLTE"));
+  table.Count(Word::From("una"));
   TempDir dir;
   TextWriter out;
   ASSERT_TRUE(out.Create("x.ind"));
