@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ TEST(NextWord, SplitsRunsOfMembersAndNumbersTheirLines) {
       {"an empty set finds nothing", "uno due\r\n", CharSet(), {}},
       {"a space member joins words, cut at 25", "tante parole tutte in fila\r\nx",
        Joined(letters, SpaceOnly), {{"tante parole tutte in fil", 1}, {"x", 2}}},
+      {"a run of 150 letters is one word", "\r\n" + std::string(150, 'a') + "\r\nb", letters,
+       {{std::string(25, 'a'), 2}, {"b", 3}}},
+      {"a carriage return as a member", "a\rb c", Joined(letters, CharSet{'\r'}), {{"a\rb", 1}, {"c", 2}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Words(c.content, c.set), c.expected) << c.name;
 }
@@ -90,6 +94,28 @@ TEST(NextWord, WorksAcrossTheReadersBufferBoundary) {
   EXPECT_EQ(Words(content, LowerLetters), expected);
 }
 
+// The bit masks must say of every byte what the set says, whichever way the processor computes
+// them: 64 bytes at a time, or fewer at the end of a window.
+TEST(ByteClassifier, AgreesWithTheSetOnEveryByte) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    CharSet set;
+    for (int i = 0; i < 1 + round % 120; ++i) set.Add(static_cast<uint8_t>(random()));
+    const ByteClassifier classes(set);
+    char bytes[64];
+    for (char& b : bytes) b = static_cast<char>(round % 3 == 0 ? "\r\na "[random() % 4] : random());
+    for (unsigned count : {64u, 63u, 1u}) {
+      uint64_t members = 0, returns = 0;
+      classes.Classify(bytes, count, members, returns);
+      for (unsigned k = 0; k < 64; ++k) {
+        const auto c = static_cast<uint8_t>(bytes[k]);
+        ASSERT_EQ((members >> k) & 1, k < count && set.Has(c)) << round << " " << count << " " << k;
+        ASSERT_EQ((returns >> k) & 1, k < count && c == '\r') << round << " " << count << " " << k;
+      }
+    }
+  }
+}
+
 TEST(CapitalizeWord, RaisesTheFirstAsciiLetterAndLowersTheRest) {
   struct Case {
     std::string before, after;
@@ -100,6 +126,8 @@ TEST(CapitalizeWord, RaisesTheFirstAsciiLetterAndLowersTheRest) {
       {"\x90" "COLE", "\x90" "cole"},       // ÉCOLE: É is no ASCII letter
       {"\x8A" "CCO", "\x8A" "cco"},         // èCCO: the first byte is not raised
       {"perch\x82", "Perch\x82"},           // perché
+      {"ABCDEFGHIJKLMNOPQRSTUVWXY", "Abcdefghijklmnopqrstuvwxy"},
+      {"@[`{Z", "@[`{z"},                    // the neighbours of the letters stay
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -168,6 +168,20 @@ TEST(WordIndex, AgreesWithAReferenceCountOnAGeneratedText) {
   EXPECT_EQ(IndexOf(text), expected);
 }
 
+// Each spelling is remembered up to a few per word; the others are counted all the same.
+TEST(WordIndex, CountsEverySpellingOfAWord) {
+  TempDir dir;
+  std::string text;
+  for (unsigned mix = 0; mix < 256; ++mix) {
+    std::string word = "parole";
+    for (unsigned i = 0; i < word.size(); ++i) {
+      if (mix >> i & 1) word[i] = static_cast<char>(word[i] - 32);
+    }
+    text += word + (mix % 5 ? " " : "\r\n");
+  }
+  EXPECT_EQ(IndexOf(text), "Parole          256\r\n");
+}
+
 TEST(WordIndex, AFailedWriteKeepsTheOldIndexAndSaysSo) {
   TempDir dir;
   WriteFile("t.txt", std::string(200000, 'a') + " b c\r\n");

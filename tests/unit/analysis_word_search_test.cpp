@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "program_harness.h"
@@ -123,6 +124,14 @@ TEST(WordSearch, ARefusedReportNameIsAskedAgainAndTheFileStaysWhole) {
     EXPECT_EQ(ReadFile("t.BAK"), "casa\r\n") << refused;
     EXPECT_EQ(ReadFile("R.TXT"), "La parola \"Casa\" in \"t.txt\" si Trova alle RIGHE:\r\n    1.\r\n") << refused;
   }
+}
+
+TEST(WordSearch, TheNullDeviceTakesTheReportAndNoFileIsMade) {
+  TempDir dir;
+  WriteFile("t.txt", "casa\r\n");
+  ProgramHarness program;
+  EXPECT_EQ(program.Run({"t.txt"}, SearchKeys("casa", "nul") + " \x1bS"), 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // the file and its backup
 }
 
 TEST(WordSearch, AReportThatCannotBeMadeIsReportedAndTheMenuComesBack) {
