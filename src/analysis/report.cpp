@@ -68,7 +68,7 @@ void AddReportRecord(std::string_view counter_header, RecordWriter write_record)
   if (!OpenOrTell(report, true)) return;
   TextReader text;
   if (!text.Open(CurrentFile)) {
-    ReportFileError("Non posso leggere il file"_dos, CurrentFile, errno);
+    ReportFileError("Non posso leggere il file"_dos, CurrentFile, errno ? errno : EIO);
     CloseReport(report);
     return;
   }

@@ -120,7 +120,7 @@ constexpr std::string_view kIndexIntro =
 ZORVA_WORD_LOOP bool CountWords(const std::string& file) {
   TextReader text;
   if (!text.Open(file)) {
-    ReportFileError("Non posso leggere il file"_dos, file, errno, "nessun indice creato."_dos);
+    ReportFileError("Non posso leggere il file"_dos, file, errno ? errno : EIO, "nessun indice creato."_dos);
     return false;
   }
   WriteMarkup("^C10     /-^C11PAROLE^C10-\\%n^C11ESAMINATE  INSERITE%n^C15");

@@ -65,7 +65,9 @@ class WordMap {
 };
 
 // The distinct words met while indexing a file, with their counts; put in order once, at the
-// end. Memory holds a few records per distinct word, never one per occurrence.
+// end. Memory holds a few records per distinct word, never one per occurrence, and no limit is
+// set on their number: the table grows while the system gives memory (running out is told, and
+// no index is written).
 class WordTable {
  public:
   // Counts one occurrence of a word as the scanner gave it: its CapitalizeWord form is what is
