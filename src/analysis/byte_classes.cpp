@@ -13,8 +13,7 @@ namespace {
 #ifdef ZORVA_AVX2
 // 32 bytes classified in a few instructions: the low nibble picks a row of the set's bitmap
 // (one table for bytes below 0x80, one above), the high nibble the bit in it.
-__attribute__((target("avx2"))) void ClassifyHalf(const char* p, __m256i rows_low, __m256i rows_high,
-                                                   uint32_t& members, uint32_t& returns) {
+__attribute__((target("avx2"))) ByteMasks ClassifyHalf(const char* p, __m256i rows_low, __m256i rows_high) {
   const __m256i bit_of_high = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
                                                1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -24,19 +23,17 @@ __attribute__((target("avx2"))) void ClassifyHalf(const char* p, __m256i rows_lo
   // The top bit of x chooses the table of bytes from 0x80 on.
   const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(rows_low, low), _mm256_shuffle_epi8(rows_high, low), x);
   const __m256i bit = _mm256_shuffle_epi8(bit_of_high, high);
-  members = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit)));
-  returns = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))));
+  const __m256i member = _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
+  const __m256i cr = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'));
+  return ByteMasks{static_cast<uint32_t>(_mm256_movemask_epi8(member)), static_cast<uint32_t>(_mm256_movemask_epi8(cr))};
 }
 
-__attribute__((target("avx2"))) void ClassifyBlock(const char* p, const uint8_t* rows_low, const uint8_t* rows_high,
-                                                    uint64_t& members, uint64_t& returns) {
+__attribute__((target("avx2"))) ByteMasks ClassifyBlock(const char* p, const uint8_t* rows_low, const uint8_t* rows_high) {
   const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows_low));
   const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows_high));
-  uint32_t m0, r0, m1, r1;
-  ClassifyHalf(p, low, high, m0, r0);
-  ClassifyHalf(p + 32, low, high, m1, r1);
-  members = static_cast<uint64_t>(m1) << 32 | m0;
-  returns = static_cast<uint64_t>(r1) << 32 | r0;
+  const ByteMasks first = ClassifyHalf(p, low, high);
+  const ByteMasks second = ClassifyHalf(p + 32, low, high);
+  return ByteMasks{second.members << 32 | first.members, second.returns << 32 | first.returns};
 }
 #endif
 
@@ -55,20 +52,17 @@ ByteClassifier::ByteClassifier(const CharSet& set) {
 #endif
 }
 
-void ByteClassifier::Classify(const char* p, unsigned count, uint64_t& members, uint64_t& returns) const {
+ByteMasks ByteClassifier::Classify(const char* p, unsigned count) const {
 #ifdef ZORVA_AVX2
-  if (vector_ && count == 64) {
-    ClassifyBlock(p, rows_low_.data(), rows_high_.data(), members, returns);
-    return;
-  }
+  if (vector_ && count == 64) return ClassifyBlock(p, rows_low_.data(), rows_high_.data());
 #endif
-  members = 0;
-  returns = 0;
+  ByteMasks masks;
   for (unsigned k = 0; k < count; ++k) {
     const auto c = static_cast<uint8_t>(p[k]);
-    members |= static_cast<uint64_t>(member_[c]) << k;
-    returns |= static_cast<uint64_t>(c == '\r') << k;
+    masks.members |= static_cast<uint64_t>(member_[c]) << k;
+    masks.returns |= static_cast<uint64_t>(c == '\r') << k;
   }
+  return masks;
 }
 
 }  // namespace zorva

@@ -9,12 +9,17 @@
 
 namespace zorva {
 
+struct ByteMasks {
+  uint64_t members = 0;  // bit k: byte k belongs to the set
+  uint64_t returns = 0;  // bit k: byte k is a carriage return
+};
+
 class ByteClassifier {
  public:
   explicit ByteClassifier(const CharSet& set);
-  // Bit k of `members` and `returns` describe byte k of the `count` bytes at p (count at most
-  // 64); the bits from count on are zero.
-  void Classify(const char* p, unsigned count, uint64_t& members, uint64_t& returns) const;
+  // Bit k of the masks describes byte k of the `count` bytes at p (count at most 64); the bits
+  // from count on are zero.
+  ByteMasks Classify(const char* p, unsigned count) const;
 
  private:
   std::array<uint8_t, 256> member_{};  // 1 for the bytes of the set

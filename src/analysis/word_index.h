@@ -34,7 +34,7 @@ class WordMap {
       const Slot& slot = slots_[i];
       if (slot.entry_plus_one == 0) return nullptr;
       const Entry& entry = entries_[slot.entry_plus_one - 1];
-      if ((slot.hash == hash) & (entry.word == word)) return &entry.number;
+      if (entry.word == word) return &entry.number;
     }
   }
   // Adds a word that Find does not know.
@@ -47,7 +47,7 @@ class WordMap {
 
  private:
   struct Slot {
-    uint32_t hash = 0;
+    uint32_t hash = 0;            // kept so that growing needs no hashing
     uint32_t entry_plus_one = 0;  // 0 for an empty slot
   };
   // The whole record is hashed: the bytes after the word are zero, so equal words hash alike.

@@ -26,7 +26,9 @@ bool WordScanner::LoadBlock() {
   block_.readable = window.size();
   block_.size = static_cast<unsigned>(std::min<size_t>(64, window.size()));
   block_.fast_end = static_cast<unsigned>(std::min<size_t>(block_.size, window.size() - std::min(window.size(), sizeof(Word))));
-  classes_.Classify(block_.bytes, block_.size, block_.members, block_.returns);
+  const ByteMasks masks = classes_.Classify(block_.bytes, block_.size);
+  block_.members = masks.members;
+  block_.returns = masks.returns;
   return true;
 }
 

@@ -72,8 +72,8 @@ class WordScanner {
   void Scan(Visit visit);
 
  private:
-  // A block of up to 64 bytes in the reader's buffer, and where reading stands in it. The masks
-  // hold only the bytes not read yet: bits below `next` are cleared as reading goes on.
+  // A block of up to 64 bytes in the reader's buffer. The masks hold only the bytes not read yet:
+  // their bits are cleared as reading goes on.
   struct Block {
     const char* bytes = nullptr;
     size_t readable = 0;   // bytes that may be read from `bytes` on (the rest of the window)
@@ -83,7 +83,7 @@ class WordScanner {
     // A word ending before `fast_end` can be read eight bytes at a time: it ends inside the
     // block, and 32 bytes from its start are readable.
     unsigned fast_end = 0;
-    unsigned next = 0;  // the next byte to read
+    unsigned next = 0;  // the next byte to read, kept up to date only when leaving the fast path
   };
 
   // The common case: the next word and the separator after it stand inside the block, with room
@@ -121,7 +121,6 @@ inline bool WordScanner::TakeWordInBlock(Block& block, int64_t& lines, ScannedWo
     block.returns &= ~1ULL << end;
   }
   block.members &= ~1ULL << end;
-  block.next = end + 1;
   const size_t length = std::min<size_t>(end - first, kWordCapacity);
   const std::array<uint64_t, 4>& keep = kWordMasks[length];
   const char* bytes = block.bytes + first;
@@ -138,10 +137,11 @@ inline bool WordScanner::MoveBlockOn(Block& block, int64_t& lines) const {
   lines += CountBits(block.members != 0 ? block.returns & BitsThrough(start - 1) : block.returns);
   block.bytes += start;
   block.readable -= start;
-  block.next = 0;
   block.size = kBlock;
   block.fast_end = kBlock;
-  classes_.Classify(block.bytes, kBlock, block.members, block.returns);
+  const ByteMasks masks = classes_.Classify(block.bytes, kBlock);
+  block.members = masks.members;
+  block.returns = masks.returns;
   return true;
 }
 

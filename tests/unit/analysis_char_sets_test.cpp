@@ -105,12 +105,11 @@ TEST(ByteClassifier, AgreesWithTheSetOnEveryByte) {
     char bytes[64];
     for (char& b : bytes) b = static_cast<char>(round % 3 == 0 ? "\r\na "[random() % 4] : random());
     for (unsigned count : {64u, 63u, 1u}) {
-      uint64_t members = 0, returns = 0;
-      classes.Classify(bytes, count, members, returns);
+      const ByteMasks masks = classes.Classify(bytes, count);
       for (unsigned k = 0; k < 64; ++k) {
         const auto c = static_cast<uint8_t>(bytes[k]);
-        ASSERT_EQ((members >> k) & 1, k < count && set.Has(c)) << round << " " << count << " " << k;
-        ASSERT_EQ((returns >> k) & 1, k < count && c == '\r') << round << " " << count << " " << k;
+        ASSERT_EQ((masks.members >> k) & 1, k < count && set.Has(c)) << round << " " << count << " " << k;
+        ASSERT_EQ((masks.returns >> k) & 1, k < count && c == '\r') << round << " " << count << " " << k;
       }
     }
   }

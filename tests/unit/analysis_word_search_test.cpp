@@ -126,6 +126,19 @@ TEST(WordSearch, ARefusedReportNameIsAskedAgainAndTheFileStaysWhole) {
   }
 }
 
+TEST(WordSearch, WithGlobaleEveryFileOfTheRunIsRefusedAsReport) {
+  TempDir dir;
+  WriteFile("a.doc", "casa\r\n");
+  WriteFile("b.doc", "casa\r\n");
+  ProgramHarness program;
+  program.Run({"*.doc", "/G"}, SearchKeys("casa", "b.doc") + "R.TXT\r");
+  EXPECT_NE(program.AllRows().find("in uso"), std::string::npos) << program.AllRows();
+  EXPECT_EQ(ReadFile("b.doc"), "casa\r\n");
+  EXPECT_EQ(ReadFile("R.TXT"),
+            "La parola \"Casa\" in \"a.doc\" si Trova alle RIGHE:\r\n    1.\r\n"
+            "La parola \"Casa\" in \"b.doc\" si Trova alle RIGHE:\r\n    1.\r\n");
+}
+
 TEST(WordSearch, TheNullDeviceTakesTheReportAndNoFileIsMade) {
   TempDir dir;
   WriteFile("t.txt", "casa\r\n");
