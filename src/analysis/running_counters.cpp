@@ -11,7 +11,6 @@ void RunningCounters::Finish(int64_t first, int64_t second) {
 }
 
 void RunningCounters::Show(int64_t first, int64_t second) {
-  countdown_ = kStepsPerShow;
   if (!shown_) return;
   WritePlain(NumberText(first, first_width_) + NumberText(second, second_width_) + "\r");
   PresentScreen();

@@ -12,11 +12,11 @@ class RunningCounters {
   RunningCounters(int first_width, int second_width, bool shown = true)
       : first_width_(first_width), second_width_(second_width), shown_(shown) {}
 
-  // Called at every step. The screen is updated every few thousand steps only, so that a big
-  // file is read at full speed; Finish() then shows the last values, and the screen ends as if
-  // it had been updated at every step.
+  // Called at every step, `first` counting the steps (1, 2, 3...). The screen is updated at the
+  // first step and then every 65,536 only, so that a big file is read at full speed; Finish()
+  // then shows the last values, and the screen ends as if it had been updated at every step.
   void Update(int64_t first, int64_t second) {
-    if (--countdown_ == 0) Show(first, second);
+    if ((first & (kStepsPerShow - 1)) == 1) Show(first, second);
   }
   // The final values, unless no step was counted (first is 0).
   void Finish(int64_t first, int64_t second);
@@ -28,7 +28,6 @@ class RunningCounters {
   int first_width_;
   int second_width_;
   bool shown_;
-  int countdown_ = 1;  // the first step is shown at once
 };
 
 }  // namespace zorva
