@@ -39,7 +39,7 @@ ByteTable ConversionTable(std::string_view from, std::string_view to) {
 
 // What the table changes, which decides how much of each span must be looked at.
 struct TableReach {
-  bool ascii_changes = false;  // some byte below 0x80 changes: every byte is looked at
+  bool ascii_changes = false;   // some byte below 0x80 changes: every byte is looked at
   int lowest_high_change = -1;  // the lowest byte from 0x80 up that changes; -1 for none
 };
 TableReach ReachOf(const ByteTable& table) {
@@ -96,9 +96,10 @@ void ConvertStream(ByteTable table) {
     }
     size_t written = 0;
     const char* const bytes = span.data();
-    for (const char* cr = bytes;
-         (cr = static_cast<const char*>(std::memchr(cr, '\r', n - (cr - bytes)))) != nullptr; ++cr) {
-      const size_t i = static_cast<size_t>(cr - bytes);
+    for (size_t i = 0;; ++i) {
+      const void* cr = std::memchr(bytes + i, '\r', n - i);
+      if (cr == nullptr) break;
+      i = static_cast<size_t>(static_cast<const char*>(cr) - bytes);
       if (i + 1 == n) break;
       if (bytes[i + 1] == '\n') {
         converted[i + 1] = '\n';
