@@ -138,12 +138,12 @@ void TransformCurrentFile(const ScrambleRun& run) {
   in.Close();
   if (!read_whole) {
     output.Abandon();
-    ReportFileError("Non ho potuto leggere tutto il file"_dos, CurrentFile, EIO, "nessun file è stato cambiato."_dos);
+    ReportFileError("Non ho potuto leggere tutto il file"_dos, CurrentFile, EIO, "Nessun file è stato cambiato."_dos);
     return;
   }
   if (!output.Commit(StampNow())) {
     ReportFileError("Non ho potuto scrivere il file"_dos, target, output.Error() ? output.Error() : EIO,
-                    "nessun file è stato cambiato."_dos);
+                    "Nessun file è stato cambiato."_dos);
     return;
   }
   WriteMarkup("^C11");

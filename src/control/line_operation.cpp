@@ -43,11 +43,11 @@ bool BeginLineOperation() {
   // new content replaces it.
   const bool have_work_file = KeepOldContent(file);
   if (!SourceCopy.Open(have_work_file ? std::string_view(kWorkFile1) : std::string_view(file)) ||
-      !g_replacement.Begin(file)) {
+      !g_replacement.Begin(file, AtLink::kFollowLink)) {
     const int error = errno ? errno : EIO;
     SourceCopy.Close();
     RemoveFile(kWorkFile1);
-    ReportFileError("Non posso riscrivere il file"_dos, file, error, "il file resta com'era."_dos);
+    ReportFileError("Non posso riscrivere il file"_dos, file, error, "Il file resta com'era."_dos);
     return false;
   }
   g_active = true;
@@ -77,7 +77,7 @@ bool EndLineOperation() {
   RemoveFile(kWorkFile1);
   if (!ok) {
     ReportFileError("Non ho potuto riscrivere il file"_dos, CurrentFile, error ? error : EIO,
-                    "il file resta com'era."_dos);
+                    "Il file resta com'era."_dos);
   }
   return ok;
 }

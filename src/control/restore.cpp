@@ -98,7 +98,7 @@ void RestoreFrom(const std::string& source) {
     WriteMarkup("^C12Nulla è stato ripristinato^C11: non c'è un file da cui copiare.%n"_dos);
     return;
   }
-  if (const int error = CopyFileKeepTime(source, CurrentFile)) {
+  if (const int error = CopyFileKeepTime(source, CurrentFile, AtLink::kFollowLink)) {
     ReportFileError("Ripristino non riuscito dal file"_dos, source, error, "Il file resta com'era.");
   }
 }

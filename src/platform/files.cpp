@@ -412,12 +412,11 @@ bool OpenOutput(TextWriter& writer, std::string_view name, bool append) {
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
-bool FileReplacement::Begin(std::string_view target) {
+bool FileReplacement::Begin(std::string_view target, AtLink at_link) {
   Abandon();
-  // Through a symbolic link, the file it points to gets the new content, as a write would do.
   target_ = HostPath(target);
   char real[4096];
-  if (::realpath(target_.c_str(), real)) target_ = real;
+  if (at_link == AtLink::kFollowLink && ::realpath(target_.c_str(), real)) target_ = real;
   for (int attempt = 0; attempt < 8; ++attempt) {
     temp_ = UniqueSibling(target_);
     const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -439,8 +438,9 @@ bool FileReplacement::Commit(const FileStamp& stamp) {
     Abandon();
     return false;
   }
+  // A link being replaced lends nothing: the mode and owner of what it points to are not ours.
   struct stat st;
-  if (::stat(target_.c_str(), &st) == 0) {
+  if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     ::chmod(temp_.c_str(), st.st_mode & 07777);
     if (::chown(temp_.c_str(), st.st_uid, st.st_gid) != 0) {
       // Another owner cannot be kept by an ordinary user; the content matters more.
@@ -466,7 +466,7 @@ void FileReplacement::Abandon() {
   temp_.clear();
 }
 
-int CopyFileKeepTime(std::string_view source, std::string_view destination) {
+int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLink at_link) {
   const std::string from = HostPath(source);
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (in < 0) return errno;
@@ -478,7 +478,7 @@ int CopyFileKeepTime(std::string_view source, std::string_view destination) {
   }
   FileStamp stamp{st.st_mtim, st.st_atim};
   FileReplacement replacement;
-  if (!replacement.Begin(destination)) {
+  if (!replacement.Begin(destination, at_link)) {
     ::close(in);
     return replacement.Error() ? replacement.Error() : EIO;
   }

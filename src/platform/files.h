@@ -198,12 +198,17 @@ bool OpenOutput(TextWriter& writer, std::string_view name, bool append);
 
 // ---- Safe replacement of a file's content ----
 
+// What a target that is a symbolic link gets. The text the user named is rewritten through its
+// link, as an editor would; every file the program derives from it or works with replaces a link
+// planted under its name, so that the file the link points to is never written.
+enum class AtLink { kReplaceLink, kFollowLink };
+
 // Writes a new content beside the target and puts it in place with one rename, so that the
 // target is at every instant either wholly old or wholly new. Mode and stamp are carried over.
 class FileReplacement {
  public:
   ~FileReplacement();
-  bool Begin(std::string_view target);
+  bool Begin(std::string_view target, AtLink at_link = AtLink::kReplaceLink);
   TextWriter& Out() { return out_; }
   // Puts the new content in place with the given stamp; false (old content kept) on any failure.
   bool Commit(const FileStamp& stamp);
@@ -222,7 +227,8 @@ class FileReplacement {
 // source's stamp. Opens the source first: a source that cannot be read leaves the destination
 // untouched. Returns 0, or the errno-style cause of a failure (the destination then stays as it
 // was).
-int CopyFileKeepTime(std::string_view source, std::string_view destination);
+int CopyFileKeepTime(std::string_view source, std::string_view destination,
+                     AtLink at_link = AtLink::kReplaceLink);
 
 // Creates a work file exclusively (never through a symbolic link), replacing a stale one of the
 // same name left by an interrupted run.

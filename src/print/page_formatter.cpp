@@ -185,11 +185,14 @@ bool MoveLoneLines(TextReader& in, TextWriter& out) {
 
 // ---- Numbering: a row with the page's number closes every page ----
 
+// The number, in a field of 3, is centred in the page width; on a page narrower than that field
+// the field shrinks, so that the row is never wider than the page unless the number itself is.
 void WriteNumberRow(TextWriter& out, uint64_t page) {
-  const uint16_t width = PrintSettings.CharsPerLine;
-  const size_t indent = width >= 3 ? (width - 3) / 2 : (width == 0 ? 12 : 0);
+  const size_t width = PrintSettings.CharsPerLine;
+  const std::string number = NumberText(static_cast<long long>(page), width == 0 ? 3 : std::min<size_t>(width, 3));
+  const size_t indent = width == 0 ? 12 : (width - std::min(width, number.size())) / 2;
   out.Write(std::string(indent, ' '));
-  out.Write(NumberText(static_cast<long long>(page), 3));
+  out.Write(number);
   out.WriteLineEnd();
 }
 

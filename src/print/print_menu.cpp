@@ -227,7 +227,7 @@ void PrintPages(char key) {
     ReportDestinationError(cause, "La stampa è interrotta."_dos);
     return;
   }
-  if (!out.Close()) ReportDestinationError(out.Error(), {});
+  if (!out.Close()) ReportDestinationError(out.Error(), "La stampa è incompleta."_dos);
 }
 
 void PrintOperation() {

@@ -240,7 +240,7 @@ void ReplaceFromPairFile() {
   file.Close();
   if (!read_whole) {
     ReportFileError("Non posso leggere il file"_dos, PairFileName, errno ? errno : EIO,
-                    "il file resta com'era."_dos);
+                    "Il file resta com'era."_dos);
   } else {
     RewriteWithPairs(PairList);
   }

@@ -127,6 +127,9 @@ def main():
     build_dir = Path(e2e.binary()).parent
     if not (build_dir / "CPackConfig.cmake").exists():
         e2e.skip(f"{build_dir} non è una cartella di build di CMake")
+    # A build with the sanitizers links their run-time libraries; it is never packaged.
+    if "ZORVA_SANITIZE:BOOL=ON" in (build_dir / "CMakeCache.txt").read_text():
+        e2e.skip("build con i sanitizer: non si impacchetta")
     root = Path(tempfile.mkdtemp(prefix="zorva-deb-"))
     try:
         package = build_package(build_dir, root / "pacchetto")

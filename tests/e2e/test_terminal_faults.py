@@ -1,5 +1,7 @@
 """The terminal misbehaves: resized to 40x10 and back, closed at a prompt, sent truncated escape
-sequences and invalid UTF-8. The screen comes back whole and no garbage is typed into a field."""
+sequences and invalid UTF-8, at the menu, the pattern prompt, a viewer's pause, the print
+preview and a field inside an operation. The screen comes back whole, no garbage is typed into a
+field or taken for a key, and a closed terminal leaves the text whole and no work file."""
 import os
 import signal
 import subprocess
@@ -11,6 +13,108 @@ import zorva_e2e as e2e
 def resize(term, columns, rows):
     term.tmux("resize-window", "-x", str(columns), "-y", str(rows))
     time.sleep(0.3)
+
+
+LONG_TEXT = "".join(f"riga numero {i} della lettera, con qualche parola in più per riempire.\n" for i in range(1, 61))
+
+
+def garble(term):
+    """A sequence cut short, a byte that is no UTF-8 and half a character."""
+    term.tmux("send-keys", "-H", "1b", "5b", "31", "3b")  # ESC [ 1 ; and nothing more
+    time.sleep(0.2)
+    term.tmux("send-keys", "-H", "ff", "c3")
+    time.sleep(0.3)
+
+
+def hang_up(term):
+    """Closes the terminal under the program; returns its exit status."""
+    pane_pid = int(term.tmux("display", "-p", "#{pane_pid}").strip())
+    zorva = subprocess.run(["pgrep", "-P", str(pane_pid)], capture_output=True, text=True).stdout.split()
+    for pid in zorva:
+        os.kill(int(pid), signal.SIGHUP)
+    return term.exit_status()
+
+
+def survives_resize_and_garbage(term, shown):
+    """The screen showing `shown` is the same after a resize to 40x10 and back and after garbage."""
+    before = term.wait_for(shown)
+    resize(term, 40, 10)
+    resize(term, 80, 25)
+    after = term.wait_for(shown)
+    assert after == before, "\n".join(after)
+    garble(term)
+    assert term.screen() == before, "\n".join(term.screen())
+
+
+def check_viewer_and_preview(cwd):
+    """The viewer's pause and the print preview keep their screen; the terminal is closed in the
+    print menu, whose work files go with the program."""
+    with open(os.path.join(cwd, "lunga.txt"), "wb") as f:
+        f.write(e2e.dos(LONG_TEXT))
+    term = e2e.Tmux(["lunga.txt"], cwd)
+    try:
+        term.wait_for("OPERAZIONI POSSIBILI:")
+        term.keys("V")
+        survives_resize_and_garbage(term, "[PAUSA...UN TASTO per continuare")
+        term.keys("Space")
+        term.wait_for("riga numero 40 della lettera")
+        term.keys("Escape")
+        term.wait_for("SCORRIMENTO INTERROTTO")
+        term.keys("Space")
+        term.wait_for("[Fatto, Premi un Tasto]")
+        term.keys("Space")
+        term.wait_for("OPERAZIONI POSSIBILI:")
+        term.keys("S")
+        term.wait_for("Numero di righe per pagina")
+        for _ in range(9):  # every setting as proposed
+            term.keys("Enter")
+        term.wait_for("MENU` DI STAMPA")
+        term.keys("A")
+        survives_resize_and_garbage(term, "[ANTEPRIMA:")
+        term.keys("Escape")
+        term.wait_for("MENU` DI STAMPA")
+        assert os.path.exists(os.path.join(cwd, "$ZORVA$1.TMP"))
+        assert hang_up(term) == 128 + signal.SIGHUP
+    finally:
+        term.close()
+    with open(os.path.join(cwd, "lunga.txt"), "rb") as f:
+        assert f.read() == e2e.dos(LONG_TEXT)
+    assert not [n for n in os.listdir(cwd) if n.startswith("$ZORVA$")], os.listdir(cwd)
+
+
+def check_field_in_operation(cwd):
+    """The width asked by 'Z' gets only the digits typed around a resize and garbage."""
+    with open(os.path.join(cwd, "lunga.txt"), "wb") as f:
+        f.write(e2e.dos(LONG_TEXT))
+    term = e2e.Tmux(["lunga.txt"], cwd)
+    try:
+        term.wait_for("OPERAZIONI POSSIBILI:")
+        term.keys("Z")
+        term.wait_for("Max.Num.Car. (tra 1 e 255) = 80")
+        term.literal("4")
+        garble(term)
+        resize(term, 40, 10)
+        resize(term, 80, 25)
+        term.literal("0")
+        rows = term.wait_for("Max.Num.Car.")
+        field_row = next(r for r in rows if "Max.Num.Car." in r)
+        assert field_row.rstrip().endswith("= 40"), field_row
+        term.keys("Enter")
+        term.wait_for("spazio")
+        term.keys("N")
+        term.wait_for("[Fatto, Premi un Tasto]")
+        term.keys("Space")
+        term.wait_for("OPERAZIONI POSSIBILI:")
+        term.keys("Escape")
+        term.wait_for("Vuoi veramente finire")
+        term.keys("S")
+        assert term.exit_status() == 0
+    finally:
+        term.close()
+    with open(os.path.join(cwd, "lunga.txt"), "rb") as f:
+        rows = f.read().split(b"\r\n")
+    widest = max(len(r) for r in rows)
+    assert 30 < widest <= 40, widest  # cut at a space before column 40
 
 
 def main():
@@ -58,17 +162,15 @@ def main():
         # The terminal is closed at a prompt: the program ends, the file untouched.
         term.keys("Escape")
         term.wait_for("Vuoi veramente finire")
-        pane_pid = int(term.tmux("display", "-p", "#{pane_pid}").strip())
-        zorva = subprocess.run(["pgrep", "-P", str(pane_pid)], capture_output=True, text=True).stdout.split()
-        for pid in zorva:
-            os.kill(int(pid), signal.SIGHUP)
-        status = term.exit_status()
-        assert status == 128 + signal.SIGHUP, (status, zorva)
+        assert hang_up(term) == 128 + signal.SIGHUP
     finally:
         term.close()
     with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
         assert f.read() == e2e.dos("Cara Anna,\nciao.\n")
     assert not os.path.exists(os.path.join(cwd, "$ZORVA$1.TMP"))
+
+    check_viewer_and_preview(e2e.scratch_dir())
+    check_field_in_operation(e2e.scratch_dir())
 
 
 if __name__ == "__main__":

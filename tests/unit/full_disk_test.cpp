@@ -17,9 +17,13 @@ using testing::WriteFile;
 
 struct WritingOperation {
   const char* name;
-  std::string keys;           // the menu key and the answers to its questions
-  long long bytes_allowed;    // how far past the backup the disk fills
-  const char* extra_file;     // a file the operation writes beside the text ("" for none)
+  std::string keys;         // the menu key and the answers to its questions
+  long long bytes_allowed;  // how far past the backup the disk fills
+  const char* message;      // the start of the error line: which write failed
+  // A file the operation writes beside the text ("" for none); an older one of that name is
+  // kept whole when `older_kept` is set, else it may be left as far as the disk took it.
+  const char* derived = "";
+  bool older_kept = true;
 };
 
 std::string Text() {
@@ -27,6 +31,13 @@ std::string Text() {
   for (int i = 0; i < 3000; ++i) text += "riga di prova numero " + std::to_string(i) + ", perch\x82 no.\r\n";
   return text;
 }
+
+// The companion files of the build, as installed beside the program.
+std::string ProgramDirectory() {
+  return std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+}
+
+constexpr char kOlderCopy[] = "an older copy\r\n";
 
 class FullDisk : public ::testing::TestWithParam<WritingOperation> {};
 
@@ -36,32 +47,60 @@ TEST_P(FullDisk, KeepsTheTextAndSaysWhy) {
   const std::string text = Text();
   WriteFile("t.txt", text);
   WriteFile("t.BAK", "an older backup\r\n");
+  const std::string derived = op.derived;
+  if (!derived.empty() && op.older_kept) WriteFile(derived, kOlderCopy);
   testing::SetOldStamp("t.txt");
   ProgramHarness program;
   // The backup written at selection gets through; the operation meets the full disk.
   SetWriteFault(static_cast<long long>(text.size()) + op.bytes_allowed, ENOSPC);
-  const int code = program.Run({"t.txt"}, op.keys);  // the keys end at the closing pause
+  const int code = program.Run({"t.txt"}, op.keys, ProgramDirectory());  // the keys end at the closing pause
   ClearWriteFault();
   EXPECT_EQ(code, 3);
   const std::string screen = program.AllRows();
-  EXPECT_NE(screen.find("!!! ERRORE !!!"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(std::string("!!! ERRORE !!! ") + op.message), std::string::npos) << screen;
   EXPECT_NE(screen.find("disco pieno"), std::string::npos) << screen;
   EXPECT_NE(screen.find("[Fatto, Premi un Tasto]"), std::string::npos) << screen;
   EXPECT_EQ(ReadFile("t.txt"), text);
   EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
+  if (!derived.empty() && op.older_kept) {
+    EXPECT_EQ(ReadFile(derived), kOlderCopy);
+  }
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string name = entry.path().filename();
-    EXPECT_TRUE(name == "t.txt" || name == "t.BAK" || name == op.extra_file) << "left behind: " << name;
+    EXPECT_TRUE(name == "t.txt" || name == "t.BAK" || name == derived) << "left behind: " << name;
   }
 }
 
+// Print answers: continuous paper and no width, so the formatter only copies the text into its
+// work file; the destination, and no sequences.
+std::string PrintAsItIsTo(const std::string& destination) { return "S0\r0\r\r" + destination + "\r\r\r"; }
+
+const long long kPastTheFormattedText = 3000 * 40;  // the formatted text is a copy of the text
+
+constexpr char kRewrite[] = "Non ho potuto riscrivere il file \"t.txt\"";
+
 const WritingOperation kWritingOperations[] = {
-    {"lower_case", "1", 5000, ""},
-    {"upper_case", "2", 5000, ""},
-    {"line_starts", "3", 5000, ""},
-    {"empty_lines", "4", 5000, ""},
-    {"sentences", "5", 5000, ""},
-    {"restore", "AS", 5000, ""},
+    {"lower_case", "1", 5000, kRewrite},
+    {"upper_case", "2", 5000, kRewrite},
+    {"line_starts", "3", 5000, kRewrite},
+    {"empty_lines", "4", 5000, kRewrite},
+    {"sentences", "5", 5000, kRewrite},
+    {"characters", "CS\r\r", 5000, kRewrite},
+    {"line_width", "Z20\rN", 5000, kRewrite},
+    {"html", "H", 5000, kRewrite},
+    {"pairs", "F\r", 5000, kRewrite},
+    {"contraction", "O1N", 5000, kRewrite},
+    {"carriage_returns", "U", 5000, kRewrite},
+    {"spaces", "Y", 5000, kRewrite},
+    {"tabs", "9\r", 5000, kRewrite},
+    {"repeated_lines", "D", 5000, kRewrite},
+    {"scrambled_copy", "R1L", 5000, "Non ho potuto scrivere il file \"t.CRT\"", "t.CRT"},
+    {"unscrambled_copy", "T1L", 5000, "Non ho potuto scrivere il file \"t.DCR\"", "t.DCR"},
+    {"print_formatter", "S10\r\r\rs\r\r2\rnul\r\r\r", 5000, "Non posso scrivere il file di lavoro"},
+    // The destination is emptied when it is named, before anything is printed.
+    {"print_run_to_a_file", PrintAsItIsTo("out.txt") + "S \x1b", kPastTheFormattedText,
+     "Non posso stampare su \"OUT.TXT\"", "OUT.TXT", false},
+    {"restore", "AS", 5000, "Ripristino non riuscito"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWritingOperation, FullDisk, ::testing::ValuesIn(kWritingOperations),

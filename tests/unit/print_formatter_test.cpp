@@ -135,7 +135,7 @@ TEST_F(FormatterTest, PlacesTheNumberByThePageWidth) {
   struct Case {
     uint16_t width;
     std::string number_row;
-  } cases[] = {{0, std::string(12, ' ') + "  1"}, {1, "  1"}, {3, "  1"}, {10, "     1"}};
+  } cases[] = {{0, std::string(12, ' ') + "  1"}, {1, "1"}, {2, " 1"}, {3, "  1"}, {10, "     1"}};
   for (const Case& c : cases) {
     EXPECT_EQ(Format("x\r\n", {2, c.width, 0, true}), "x\r\n" + c.number_row + "\r\n") << c.width;
   }

@@ -1,0 +1,107 @@
+// Formats arbitrary text with arbitrary settings and checks what the printed pages rely on: no row
+// is wider than the page (a page number alone excepted, when it has more digits than the page is
+// wide), every page ends with its number row when pages are numbered, and no character but the
+// spaces at a cut is lost, repeated or moved out of order.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control/program_state.h"
+#include "control/selection.h"
+#include "platform/machine.h"
+#include "print/page_formatter.h"
+#include "print/print_settings.h"
+#include "fuzz_scratch.h"
+
+namespace {
+
+using zorva::fuzz::Check;
+using zorva::fuzz::EnterScratchDirectory;
+using zorva::fuzz::ReadBytes;
+using zorva::fuzz::WriteBytes;
+
+// The rows of a text as a text stream gives them: cut at CR (a LF right after it belongs to the
+// line end), ended by 0x1A or the end of the bytes.
+std::vector<std::string> RowsOf(const std::string& bytes) {
+  std::vector<std::string> rows;
+  std::string row;
+  bool open = false;
+  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i) {
+    if (bytes[i] == '\r') {
+      rows.push_back(row);
+      row.clear();
+      open = false;
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      row += bytes[i];
+      open = true;
+    }
+  }
+  if (open) rows.push_back(row);
+  return rows;
+}
+
+std::string WithoutSpaces(const std::vector<std::string>& rows) {
+  std::string all;
+  for (const std::string& row : rows) {
+    for (char c : row) {
+      if (c != ' ') all += c;
+    }
+  }
+  return all;
+}
+
+bool IsBareNumber(const std::string& row) {
+  return !row.empty() && row.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool IsNumberRow(const std::string& row, uint64_t page) {
+  const size_t start = row.find_first_not_of(' ');
+  return start != std::string::npos && row.substr(start) == std::to_string(page);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EnterScratchDirectory();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  zorva::TestMachine machine;
+  zorva::ResetProgramState();
+  zorva::PrintSettingsRecord& settings = zorva::PrintSettings;
+  settings.RowsPerPage = input.ConsumeIntegralInRange<uint16_t>(0, 40);
+  settings.CharsPerLine = input.ConsumeIntegralInRange<uint16_t>(0, 254);
+  settings.CutKeepsSpaces = input.ConsumeBool();
+  settings.NumberPages = input.ConsumeBool();
+  settings.LoneLines = input.ConsumeIntegralInRange<uint8_t>(0, 20);
+  const std::string text = input.ConsumeRemainingBytesAsString();
+  WriteBytes("t.txt", text);
+  zorva::CurrentFile = "t.txt";
+
+  Check(zorva::FormatForPrint());
+  const std::string formatted = ReadBytes("$ZORVA$1.TMP");
+  zorva::RemovePrintWorkFiles();
+
+  const std::vector<std::string> rows = RowsOf(formatted);
+  Check(zorva::FormatResult.RowCount == rows.size());
+  const size_t width = settings.CharsPerLine;
+  const uint64_t rows_per_page = settings.RowsPerPage;
+  const bool numbered = zorva::PagesNumbered();
+  std::vector<std::string> text_rows;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (width > 0) Check(rows[i].size() <= width || IsBareNumber(rows[i]));
+    if (numbered && (i + 1) % rows_per_page == 0) {
+      Check(IsNumberRow(rows[i], (i + 1) / rows_per_page));
+    } else {
+      text_rows.push_back(rows[i]);
+    }
+  }
+  if (numbered) Check(rows.size() % rows_per_page == 0);
+  Check(WithoutSpaces(text_rows) == WithoutSpaces(RowsOf(text)));
+  return 0;
+}

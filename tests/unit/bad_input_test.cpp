@@ -1,0 +1,305 @@
+// Texts and names nobody would choose: binary bytes, nothing but line ends or end marks, an empty
+// file, names full of markup characters, spaces, accents or length, a read-only file, a directory,
+// a file that vanishes after it was chosen. Every operation runs on each of them to its closing
+// pause: nothing crashes or hangs, the backup holds the whole text, no work file is left, a text
+// an operation only reads keeps its content and date, and a failing file is told in Italian.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/text.h"
+#include "program_harness.h"
+
+namespace zorva {
+namespace {
+
+using testing::Exists;
+using testing::ProgramHarness;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Serves the scripted keys; once they run out, answers whatever the program still asks with a
+// blank (a viewer's or a printer's pause, a warning) until the menu's closing pause is on the screen,
+// where the run ends with kAtPause. `before_key(i)` runs before the i-th scripted key is read.
+class KeysToThePause : public KeySource {
+ public:
+  static constexpr int kAtPause = 100;
+  static constexpr int kGaveUp = 101;
+
+  KeysToThePause(std::string keys, std::function<void(size_t)> before_key)
+      : keys_(std::move(keys)), before_key_(std::move(before_key)) {}
+
+  uint8_t ReadCode() override {
+    if (next_ < keys_.size()) {
+      if (before_key_) before_key_(next_);
+      return static_cast<uint8_t>(keys_[next_++]);
+    }
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      if (TheMachine().screen.RowBytes(row).find("[Fatto, Premi un Tasto]") != std::string::npos) {
+        throw ProgramEnd{kAtPause};
+      }
+    }
+    if (++extra_keys_ > 5000) throw ProgramEnd{kGaveUp};
+    return ' ';
+  }
+  bool KeyWaiting() override { return false; }
+
+ private:
+  std::string keys_;
+  std::function<void(size_t)> before_key_;
+  size_t next_ = 0;
+  int extra_keys_ = 0;
+};
+
+// The companion files of the build, as installed beside the program.
+std::string ProgramDirectory() {
+  return std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+}
+
+// Runs the program on `name` with the operation's keys; the run ends at the closing pause.
+int RunToThePause(ProgramHarness& program, const std::string& name, const std::string& keys,
+                  std::function<void(size_t)> before_key = {}) {
+  KeysToThePause source(keys, std::move(before_key));
+  TheMachine().keys = &source;
+  const int code = program.Run({name}, "", ProgramDirectory());
+  TheMachine().keys = &program.keys();
+  return code;
+}
+
+struct Operation {
+  const char* name;
+  std::string keys;  // the menu key and the answers to its questions
+  bool rewrites;     // the operation writes the text itself
+  std::string then;  // keys the operation reads once it has read the text
+};
+
+void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
+
+const Operation kOperations[] = {
+    {"information", "0", false},
+    {"lower_case", "1", true},
+    {"upper_case", "2", true},
+    {"line_starts", "3", true},
+    {"empty_lines", "4", true},
+    {"sentences", "5", true},
+    {"characters", "CS\r\r", true},
+    {"line_width", "Z20\rN", true},
+    {"html", "H", true},
+    {"pairs", "F\r", true},
+    {"contraction", "O1N", true},
+    {"carriage_returns", "U", true},
+    {"spaces", "Y", true},
+    {"tabs", "9\r", true},
+    {"repeated_lines", "D", true},
+    {"scrambled_copy", "R1C", false},
+    {"unscrambled_copy", "T1L", false},
+    {"viewer", "V", false},
+    {"viewer_with_numbers", "M", false},
+    // 10 rows a page with numbers, 20 columns, 2 lone lines: every pass of the formatter; to the
+    // null device; out of the print menu.
+    {"print_formatter", "S10\r20\r\rs\r\r2\rnul\r\r\r", false, "\x1b"},
+    // Continuous paper cut at 20 columns, printed to the null device without a pause.
+    {"print_run", "S0\r20\r\rnul\r\r\r", false, "S \x1b"},
+    {"restore", "AS", true},
+};
+
+bool NoWorkFileLeft() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename();
+    if (name.find("$ZORVA$") != std::string::npos || name.rfind(".zorva-", 0) == 0) return false;
+  }
+  return true;
+}
+
+std::string EveryByte(bool with_end_mark) {
+  std::string bytes;
+  for (int round = 0; round < 3; ++round) {
+    for (int b = 0; b < 256; ++b) {
+      if (b != 0x1A || with_end_mark) bytes += static_cast<char>(b);
+    }
+  }
+  return bytes;
+}
+
+struct OddText {
+  const char* name;
+  std::string content;
+};
+
+void PrintTo(const OddText& text, std::ostream* os) { *os << text.name; }
+
+const OddText kOddTexts[] = {
+    {"every_byte", EveryByte(true)},
+    {"every_byte_but_the_end_mark", EveryByte(false)},
+    {"nul_bytes", std::string("\0\0a\0\r\n\0b\0\0", 10)},
+    {"only_carriage_returns", std::string(5000, '\r')},
+    {"only_line_feeds", std::string(5000, '\n')},
+    {"only_end_marks", std::string(100, '\x1A')},
+    {"empty", ""},
+};
+
+class OddTextTest : public ::testing::TestWithParam<std::tuple<OddText, Operation>> {};
+
+TEST_P(OddTextTest, RunsToThePauseAndLosesNothing) {
+  const auto& [text, op] = GetParam();
+  TempDir dir;
+  WriteFile("t.txt", text.content);
+  testing::SetOldStamp("t.txt");
+  ProgramHarness program;
+  ASSERT_EQ(RunToThePause(program, "t.txt", op.keys + op.then), KeysToThePause::kAtPause) << program.AllRows();
+  EXPECT_EQ(program.AllRows().find("!!! ERRORE !!!"), std::string::npos) << program.AllRows();
+  EXPECT_EQ(ReadFile("t.BAK"), text.content);
+  EXPECT_TRUE(NoWorkFileLeft());
+  EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
+  if (!op.rewrites) {
+    EXPECT_EQ(ReadFile("t.txt"), text.content);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, OddTextTest,
+                         ::testing::Combine(::testing::ValuesIn(kOddTexts), ::testing::ValuesIn(kOperations)),
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+                         });
+
+// What a rewrite keeps of such texts: every byte before the first end mark, line by line.
+TEST(OddText, ARewriteKeepsEveryByteBeforeTheEndMark) {
+  struct Case {
+    std::string content, upper_cased;
+  } cases[] = {
+      {EveryByte(true), std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0B\x0C", 13) + "\r\n" +
+                            "\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\r\n"},
+      {std::string("a\0b\nc\r\rd", 8), std::string("A\0B\nC\r\n\r\nD\r\n", 12)},
+      {std::string(5000, '\r'), [] {
+         std::string rows;
+         for (int i = 0; i < 5000; ++i) rows += "\r\n";
+         return rows;
+       }()},
+      {std::string(5000, '\n'), std::string(5000, '\n') + "\r\n"},
+      {std::string(100, '\x1A'), ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("t.txt", c.content);
+    ProgramHarness program;
+    ASSERT_EQ(RunToThePause(program, "t.txt", "2"), KeysToThePause::kAtPause);
+    EXPECT_EQ(ReadFile("t.txt"), c.upper_cased);
+  }
+}
+
+// ---- Companion files with lines of 10,000 bytes ----
+
+// Each long line gives its command or pair cut to size (a pair of 25 'q' and nothing, an entity
+// of 23 'q' without its ';', neither meeting the text); the short line after it is read as usual.
+TEST(LongCompanionLines, AreCutAndTheNextLineStillCounts) {
+  TempDir dir;
+  const std::string long_line = std::string(5000, 'q') + " " + std::string(4999, 'w') + "\r\n";
+  WriteFile("ZORVA.HTM", long_line + "amp &\r\n" + long_line);
+  WriteFile("coppie.sos", long_line + "casa villa\r\n" + long_line);
+  WriteFile("t.htm", "<b>casa</b> &amp; &k" + std::string(9000, 'k') + ";\r\n");
+  ProgramHarness program;
+  const std::string here = dir.path() + "/";
+  KeysToThePause html("H", {});
+  TheMachine().keys = &html;
+  ASSERT_EQ(program.Run({"t.htm"}, "", here), KeysToThePause::kAtPause) << program.AllRows();
+  EXPECT_EQ(ReadFile("t.htm"), "casa & &k" + std::string(9000, 'k') + ";\r\n");
+  ProgramHarness again;
+  KeysToThePause pairs("Fcoppie.sos\r", {});
+  TheMachine().keys = &pairs;
+  ASSERT_EQ(again.Run({"t.htm"}, "", here), KeysToThePause::kAtPause) << again.AllRows();
+  EXPECT_EQ(ReadFile("t.htm"), "villa & &k" + std::string(9000, 'k') + ";\r\n");
+  TheMachine().keys = &again.keys();
+}
+
+// ---- Names ----
+
+struct OddName {
+  const char* name;
+  std::string file;
+};
+
+void PrintTo(const OddName& name, std::ostream* os) { *os << name.name; }
+
+const OddName kOddNames[] = {
+    {"markup_caret", "a^C04b.txt"},
+    {"markup_percent", "100%n%.txt"},
+    {"spaces", "due parole .txt"},
+    {"accents_utf8", "perch\xC3\xA9 s\xC3\xAC.txt"},
+    {"accents_code_page_437", "perch\x82.txt"},
+    {"two_hundred_characters", std::string(196, 'n') + ".txt"},
+};
+
+class OddNameTest : public ::testing::TestWithParam<OddName> {};
+
+TEST_P(OddNameTest, TheFileAndItsDerivedFilesKeepTheirNames) {
+  const OddName& c = GetParam();
+  TempDir dir;
+  WriteFile(c.file, "ciao\r\n");
+  const std::string stem = c.file.substr(0, c.file.size() - 4);
+  ProgramHarness program;
+  ASSERT_EQ(program.Run({c.file}, "2 R1L  \x1bS", ProgramDirectory()), 0) << program.AllRows();
+  EXPECT_EQ(ReadFile(c.file), "CIAO\r\n");
+  EXPECT_EQ(ReadFile(stem + ".BAK"), "ciao\r\n");
+  EXPECT_TRUE(Exists(stem + ".CRT"));
+  EXPECT_TRUE(NoWorkFileLeft());
+  ProgramHarness again;
+  ASSERT_EQ(again.Run({c.file}, "AS \x1bS", ProgramDirectory()), 0) << again.AllRows();
+  EXPECT_EQ(ReadFile(c.file), "CIAO\r\n") << "the backup of this run holds the upper-cased text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OddNameTest, ::testing::ValuesIn(kOddNames),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---- Files that are no texts to change ----
+
+TEST(NotAText, AReadOnlyFileOrADirectoryIsNotChosen) {
+  TempDir dir;
+  WriteFile("sola.txt", "ciao\r\n");
+  ::chmod("sola.txt", 0444);
+  std::filesystem::create_directory("cartella.txt");
+  for (const char* name : {"sola.txt", "cartella.txt"}) {
+    ProgramHarness program;
+    EXPECT_EQ(program.Run({name}, ""), 0);
+    EXPECT_NE(program.AllRows().find("0 file usati."), std::string::npos) << program.AllRows();
+  }
+  EXPECT_EQ(ReadFile("sola.txt"), "ciao\r\n");
+  EXPECT_FALSE(Exists("sola.BAK"));
+  EXPECT_FALSE(Exists("cartella.BAK"));
+}
+
+class VanishedText : public ::testing::TestWithParam<Operation> {};
+
+// The text is removed after it was chosen and backed up, just before the operation starts.
+TEST_P(VanishedText, IsToldAndNotMadeAnew) {
+  const Operation& op = GetParam();
+  TempDir dir;
+  WriteFile("t.txt", "ciao\r\n");
+  ProgramHarness program;
+  const int code = RunToThePause(program, "t.txt", op.keys, [](size_t key) {
+    if (key == 0) std::filesystem::remove("t.txt");
+  });
+  ASSERT_EQ(code, KeysToThePause::kAtPause) << program.AllRows();
+  EXPECT_TRUE(NoWorkFileLeft());
+  EXPECT_EQ(ReadFile("t.BAK"), "ciao\r\n");
+  if (op.keys == "AS") {
+    EXPECT_EQ(ReadFile("t.txt"), "ciao\r\n") << "the restore puts the text back";
+  } else if (op.keys != "0") {
+    EXPECT_FALSE(Exists("t.txt"));
+    EXPECT_NE(program.AllRows().find("!!! ERRORE !!!"), std::string::npos) << program.AllRows();
+    EXPECT_NE(program.AllRows().find("file inesistente"), std::string::npos) << program.AllRows();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, VanishedText, ::testing::ValuesIn(kOperations),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace zorva
