@@ -36,10 +36,10 @@ def load_groups():
     here = os.path.dirname(os.path.abspath(__file__))
     for name in sorted(os.listdir(here)):
         if name.startswith("groups_") and name.endswith(".py"):
-            spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(here, name))
-            module = importlib.util.module_from_spec(spec)
+            module_spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(here, name))
+            module = importlib.util.module_from_spec(module_spec)
             module.zorva, module.FLOOR, module.ZORVA = zorva, FLOOR, ZORVA
-            spec.loader.exec_module(module)
+            module_spec.loader.exec_module(module)
             groups.update(module.GROUPS)
     return groups
 

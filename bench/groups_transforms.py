@@ -1,6 +1,8 @@
 # The byte-wise filters and the line filters against the common tool nearest to each, and against
 # the floor of the line frame's passes. The generated text is code page 437, where iconv meets
 # bytes that Windows-1252 lacks: -c lets it go on through the whole file instead of stopping there.
+# The keys answer the questions as a user would; each field answered adds the line editor's pace
+# of 5 hundredths per key ('C' has two fields, '9' and 'Z' one).
 GROUPS = {
     "convert": (zorva("CS\\r\\r \\033S"),
                 {"iconv -c -f CP1252 -t CP437//TRANSLIT": "iconv -c -f CP1252 -t CP437//TRANSLIT < F > OUT",

@@ -1,17 +1,20 @@
 #include "control/dispatch.h"
 
+#include "analysis/foreign_chars.h"
 #include "analysis/scramble.h"
+#include "analysis/word_index.h"
+#include "analysis/word_search.h"
 #include "control/menu.h"
 #include "control/restore.h"
-#include "print/viewer.h"
 #include "print/print_menu.h"
+#include "print/viewer.h"
 #include "transform/case_operations.h"
 #include "transform/char_conversion.h"
+#include "transform/html_to_text.h"
 #include "transform/line_contraction.h"
 #include "transform/line_width.h"
-#include "transform/squeeze_tabs_repeats.h"
-#include "transform/html_to_text.h"
 #include "transform/replace_pairs.h"
+#include "transform/squeeze_tabs_repeats.h"
 
 namespace zorva {
 namespace {
@@ -33,10 +36,13 @@ constexpr Operation kOperations[] = {
     {'A', RestoreFromBackup},     // control/restore.cpp
     {'C', ConvertCharacters},     // transform/char_conversion.cpp
     {'D', RemoveRepeatedLines},   // transform/squeeze_tabs_repeats.cpp
+    {'E', FindForeignChars},      // analysis/foreign_chars.cpp
     {'F', ReplaceFromPairFile},   // transform/replace_pairs.cpp
     {'H', HtmlToText},            // transform/html_to_text.cpp
+    {'I', BuildWordIndex},        // analysis/word_index.cpp
     {'M', [] { ShowFileContent(true); }},   // print/viewer.cpp, with line numbers
     {'O', ContractLines},         // transform/line_contraction.cpp
+    {'P', FindWordLines},         // analysis/word_search.cpp
     {'R', ScrambleFile},          // analysis/scramble.cpp
     {'S', PrintOperation},        // print/print_menu.cpp
     {'T', UnscrambleFile},        // analysis/scramble.cpp

@@ -74,7 +74,7 @@ bool EndLineOperation() {
   } else {
     g_replacement.Abandon();
   }
-  RemoveFile(kWorkFile1);
+  RemoveFileUnwaited(kWorkFile1);
   if (!ok) {
     ReportFileError("Non ho potuto riscrivere il file"_dos, CurrentFile, error ? error : EIO,
                     "Il file resta com'era."_dos);

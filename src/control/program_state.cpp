@@ -1,6 +1,10 @@
 #include "control/program_state.h"
 
 #include "analysis/scramble.h"
+#include "analysis/char_sets.h"
+#include "analysis/report.h"
+#include "analysis/word_index.h"
+#include "analysis/word_search.h"
 #include "console/console_state.h"
 #include "control/line_operation.h"
 #include "control/menu.h"
@@ -37,6 +41,10 @@ void ResetProgramState() {
   ResetReplacePairs();
   ResetHtmlCommands();
   ResetScrambling();
+  ResetCharSetsState();
+  ResetWordIndexState();
+  ResetWordSearchState();
+  ResetReportState();
 }
 
 void CleanUpWorkFiles() {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,12 +72,12 @@ std::string FindComponent(const std::string& dir, std::string_view component) {
   return found;
 }
 
-std::string UniqueSibling(const std::string& path) {
+std::string UniqueSibling(const std::string& path, const char* kind = ".new") {
   const PathParts parts = SplitPath(path);
   static std::mt19937_64 rng(std::random_device{}() ^ static_cast<uint64_t>(::getpid()));
   char suffix[20];
   std::snprintf(suffix, sizeof suffix, "%08llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
-  return parts.directory + ".zorva-" + suffix + ".new";
+  return parts.directory + ".zorva-" + suffix + kind;
 }
 
 // Copies everything from `in` to the writer's file: in the kernel where it can, else through a
@@ -180,6 +181,39 @@ bool IsRegularFile(std::string_view name) {
 }
 
 bool RemoveFile(std::string_view name) { return ::unlink(HostPath(name).c_str()) == 0; }
+
+void RemoveFileUnwaited(std::string_view name) {
+  // Freeing hundreds of megabytes can take the file system a good part of a second; a large file
+  // is first moved out of its name (at once), then removed by a short-lived process of its own.
+  static constexpr off_t kLarge = 16 << 20;
+  const std::string path = HostPath(name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISREG(st.st_mode) || st.st_size < kLarge || st.st_nlink != 1) {
+    ::unlink(path.c_str());
+    return;
+  }
+  const std::string parked = UniqueSibling(path, ".old");
+  if (::rename(path.c_str(), parked.c_str()) != 0) {
+    ::unlink(path.c_str());
+    return;
+  }
+  // Two forks, so that the remover belongs to init and the program never waits for it.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::fork() == 0) {
+      ::unlink(parked.c_str());
+    }
+    ::_exit(0);
+  }
+  if (child < 0) {
+    ::unlink(parked.c_str());
+    return;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
 
 // ---- Sinks ----
 

@@ -41,6 +41,9 @@ bool WriteStamp(std::string_view name, const FileStamp& stamp);
 bool CanOpenReadWrite(std::string_view name);
 bool IsRegularFile(std::string_view name);
 bool RemoveFile(std::string_view name);
+// Removes a file whose data the program no longer needs without waiting for the space to be
+// freed: the name is gone when it returns.
+void RemoveFileUnwaited(std::string_view name);
 
 // ---- Byte sinks: where written bytes go (a file, a device, the screen) ----
 

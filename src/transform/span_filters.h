@@ -29,6 +29,12 @@ inline uint64_t BytesEqual(uint64_t word, uint8_t b) {
   return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
 }
 
+// The high bit of each byte of `word` that is `lowest` or more, for a `lowest` of 0x80 or more.
+inline uint64_t BytesFrom(uint64_t word, uint8_t lowest) {
+  const uint64_t low_bits = word & ~kHighBits;  // adding to each byte's low seven bits never carries
+  return (low_bits + kEveryByte * (0x100u - lowest)) & word & kHighBits;
+}
+
 // Each span of SourceCopy goes through process(span), in order, until the text ends.
 template <typename Process>
 void ForEachSpan(Process process) {

@@ -131,3 +131,23 @@ TEST(MatchesMask, Wildcards) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(RemoveFileUnwaited, TheNameIsGoneAtOnceAndTheDataSoonAfter) {
+  testing::TempDir dir;
+  for (const size_t size : {size_t{10}, size_t{17} << 20}) {
+    testing::WriteFile("old.tmp", std::string(size, 'x'));
+    RemoveFileUnwaited("OLD.TMP");
+    EXPECT_FALSE(testing::Exists("old.tmp")) << size;
+    // The large one is freed by a process of its own: the directory empties within moments.
+    for (int i = 0; i < 500 && std::filesystem::directory_iterator(".") != std::filesystem::directory_iterator(); ++i) {
+      ::usleep(10000);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(".")) << size;
+  }
+}
+
+}  // namespace
+}  // namespace zorva

@@ -1,0 +1,189 @@
+#include "analysis/word_index.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "analysis/running_counters.h"
+#include "console/markup.h"
+#include "console/prompts.h"
+#include "control/file_errors.h"
+#include "control/menu.h"
+#include "control/selection.h"
+#include "platform/dos_text.h"
+#include "platform/text.h"
+
+namespace zorva {
+
+WordTable WordList;
+
+void ResetWordIndexState() { WordList.Clear(); }
+
+namespace {
+constexpr size_t kFirstSlots = 64;
+constexpr size_t kSpellingsPerWord = 4;
+}  // namespace
+
+void WordMap::Add(const Word& word, uint32_t number) {
+  if (8 * (entries_.size() + 1) > slots_.size()) Grow();
+  const uint32_t hash = HashOf(word);
+  size_t i = hash & mask_;
+  while (slots_[i].entry_plus_one != 0) i = (i + 1) & mask_;
+  entries_.push_back(Entry{word, number});
+  slots_[i] = Slot{hash, static_cast<uint32_t>(entries_.size())};
+}
+
+void WordMap::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.size() * 2, Slot{});
+  mask_ = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.entry_plus_one == 0) continue;
+    size_t i = slot.hash & mask_;
+    while (slots_[i].entry_plus_one != 0) i = (i + 1) & mask_;
+    slots_[i] = slot;
+  }
+}
+
+void WordMap::Clear() {
+  std::vector<Entry>().swap(entries_);
+  std::vector<Slot>(kFirstSlots).swap(slots_);
+  mask_ = kFirstSlots - 1;
+}
+
+bool WordTable::CountNewSpelling(const Word& scanned) {
+  Word word = scanned;
+  CapitalizeWord(word);
+  const uint32_t* known = words_.Find(word);
+  const uint32_t number = known ? *known : static_cast<uint32_t>(counts_.size());
+  if (!known) {
+    words_.Add(word, number);
+    counts_.push_back(0);
+  }
+  ++counts_[number];
+  if (spellings_.size() < kSpellingsPerWord * words_.size()) spellings_.Add(scanned, number);
+  return !known;
+}
+
+std::vector<WordEntry> WordTable::Sorted() const {
+  std::vector<WordEntry> order;
+  order.reserve(words_.size());
+  for (const WordMap::Entry& entry : words_.entries()) order.push_back(WordEntry{entry.word, counts_[entry.number]});
+  std::sort(order.begin(), order.end(),
+            [](const WordEntry& a, const WordEntry& b) { return WordAfter(b.word.View(), a.word.View()); });
+  return order;
+}
+
+void WordTable::Clear() {
+  words_.Clear();
+  std::vector<uint64_t>().swap(counts_);
+  spellings_.Clear();
+}
+
+bool WordAfter(std::string_view a, std::string_view b) {
+  if (a.empty()) return false;
+  if (b.empty()) return true;
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const auto up_a = static_cast<uint8_t>(UpperAsciiChar(a[i]));
+    const auto up_b = static_cast<uint8_t>(UpperAsciiChar(b[i]));
+    if (up_a != up_b) return up_a > up_b;
+  }
+  return a.size() > b.size();
+}
+
+void WriteWordIndex(const WordTable& list, TextWriter& index) {
+  const std::vector<WordEntry> order = list.Sorted();
+  size_t longest = 10;
+  for (const WordEntry& entry : order) longest = std::max<size_t>(longest, entry.word.length());
+  const std::string blanks(longest + 3, ' ');
+  for (const WordEntry& entry : order) {
+    index.Write(entry.word.View());
+    index.Write(std::string_view(blanks).substr(entry.word.length()));
+    index.Write(NumberText(static_cast<long long>(entry.count), 6));
+    index.WriteLineEnd();
+  }
+}
+
+void FreeWordList(WordTable& list) { list.Clear(); }
+
+namespace {
+
+constexpr std::string_view kIndexIntro =
+    "%n^C11Occorre Definire  la ^C13stringa^C11  contenente  i ^C13soli caratteri^C11%n"
+    "costituenti le ^C13parole^C11 (tutti gli altri saranno ^C13separatori^C11)%n";
+
+// Reads the whole file into WordList, showing the counters. False (the user told) when the file
+// could not be read to its end.
+ZORVA_WORD_LOOP bool CountWords(const std::string& file) {
+  TextReader text;
+  if (!text.Open(file)) {
+    ReportFileError("Non posso leggere il file"_dos, file, errno ? errno : EIO, "nessun indice creato."_dos);
+    return false;
+  }
+  WriteMarkup("^C10     /-^C11PAROLE^C10-\\%n^C11ESAMINATE  INSERITE%n^C15");
+  LineCount = 1;
+  int64_t examined = 0;
+  int64_t inserted = 0;
+  RunningCounters counters(9, 10);
+  WordScanner words(text, ValidSet);
+  words.Scan([&](const ScannedWord& scanned) {
+    ++examined;
+    inserted += WordList.Count(scanned.word);
+    counters.Update(examined, inserted);
+    return true;
+  });
+  counters.Finish(examined, inserted);
+  if (text.Failed()) {
+    ReportFileError("Non ho potuto leggere tutto il file"_dos, file, EIO, "nessun indice creato."_dos);
+    return false;
+  }
+  return true;
+}
+
+// The index goes beside the file through a replacement, so an old index gives way only to a
+// complete new one.
+void WriteIndexFile(const std::string& index_name) {
+  FileReplacement index;
+  if (!index.Begin(index_name)) {
+    ReportFileError("Non posso creare il file"_dos, index_name, index.Error());
+    return;
+  }
+  WriteWordIndex(WordList, index.Out());
+  const FileStamp now{{0, UTIME_NOW}, {0, UTIME_NOW}};
+  if (!index.Commit(now)) {
+    ReportFileError("Non ho potuto scrivere il file"_dos, index_name, index.Error(),
+                    "un indice precedente resta com'era."_dos);
+  }
+}
+
+}  // namespace
+
+void BuildWordIndex() {
+  if (AskSettings) {
+    AskSettings = false;
+    DefineValidSet(SetVariant::kWord, kIndexIntro);
+    ShowWait();
+  }
+  const std::string file = CurrentFile;
+  const PathParts parts = SplitPath(file);
+  const std::string index_name = parts.directory + parts.name + ".IND";
+  try {
+    if (CountWords(file)) {
+      WriteMarkup("%n%n^C11Creando il file ^C13" + parts.name + "^C12" + ".IND" + "^C11%n");
+      WriteIndexFile(index_name);
+    }
+  } catch (const std::bad_alloc&) {
+    WriteLineEnd();
+    SetTextColour(12);
+    WritePlain("!!! ERRORE !!! Memoria esaurita: troppe parole diverse, nessun indice creato."_dos);
+    WriteLineEnd();
+    SetTextColour(15);
+  }
+  FreeWordList(WordList);
+  WriteLineEnd();
+}
+
+}  // namespace zorva
