@@ -6,6 +6,7 @@ end the program with the text untouched.
 ZORVA_E2E_LIGHT=1 (set for the sanitizer build, where a rewrite is many times slower) uses a
 smaller text and fewer instants."""
 import os
+import shutil
 import signal
 import subprocess
 import time
@@ -70,6 +71,13 @@ def put_back(path, content):
 
 def main():
     cwd = e2e.scratch_dir()
+    try:
+        check_kills(cwd)
+    finally:
+        shutil.rmtree(cwd, ignore_errors=True)  # a killed rewrite leaves its new content behind
+
+
+def check_kills(cwd):
     path = os.path.join(cwd, "F")
     work_file = os.path.join(cwd, "$ZORVA$1.TMP")
     generate(path)

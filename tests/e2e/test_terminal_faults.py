@@ -3,6 +3,7 @@ sequences and invalid UTF-8, at the menu, the pattern prompt, a viewer's pause, 
 preview and a field inside an operation. The screen comes back whole, no garbage is typed into a
 field or taken for a key, and a closed terminal leaves the text whole and no work file."""
 import os
+import shutil
 import signal
 import subprocess
 import time
@@ -169,8 +170,11 @@ def main():
         assert f.read() == e2e.dos("Cara Anna,\nciao.\n")
     assert not os.path.exists(os.path.join(cwd, "$ZORVA$1.TMP"))
 
-    check_viewer_and_preview(e2e.scratch_dir())
-    check_field_in_operation(e2e.scratch_dir())
+    shutil.rmtree(cwd, ignore_errors=True)
+    for check in (check_viewer_and_preview, check_field_in_operation):
+        cwd = e2e.scratch_dir()
+        check(cwd)
+        shutil.rmtree(cwd, ignore_errors=True)
 
 
 if __name__ == "__main__":
