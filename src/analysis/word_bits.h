@@ -9,8 +9,8 @@
 
 // The functions that read a whole text word by word are built twice, for the baseline x86-64
 // processor and for one with bit-manipulation, population-count and AVX2 instructions; the
-// loader picks the one the processor can run. Elsewhere (and with clang, which cannot combine
-// the two attributes) they are built once.
+// loader picks the one the processor can run. Elsewhere, and with clang (which cannot flatten a
+// function it clones; the fuzz targets are built with it), they are built once.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
 #define ZORVA_WORD_LOOP __attribute__((flatten, target_clones("arch=x86-64-v3", "default")))
 #else

@@ -120,7 +120,7 @@ constexpr std::string_view kIndexIntro =
 ZORVA_WORD_LOOP bool CountWords(const std::string& file) {
   TextReader text;
   if (!text.Open(file)) {
-    ReportFileError("Non posso leggere il file"_dos, file, errno ? errno : EIO, "nessun indice creato."_dos);
+    ReportFileError("Non posso leggere il file"_dos, file, errno ? errno : EIO, "Nessun indice creato."_dos);
     return false;
   }
   WriteMarkup("^C10     /-^C11PAROLE^C10-\\%n^C11ESAMINATE  INSERITE%n^C15");
@@ -137,7 +137,7 @@ ZORVA_WORD_LOOP bool CountWords(const std::string& file) {
   });
   counters.Finish(examined, inserted);
   if (text.Failed()) {
-    ReportFileError("Non ho potuto leggere tutto il file"_dos, file, EIO, "nessun indice creato."_dos);
+    ReportFileError("Non ho potuto leggere tutto il file"_dos, file, EIO, "Nessun indice creato."_dos);
     return false;
   }
   return true;
@@ -155,7 +155,7 @@ void WriteIndexFile(const std::string& index_name) {
   const FileStamp now{{0, UTIME_NOW}, {0, UTIME_NOW}};
   if (!index.Commit(now)) {
     ReportFileError("Non ho potuto scrivere il file"_dos, index_name, index.Error(),
-                    "un indice precedente resta com'era."_dos);
+                    "Un indice precedente resta com'era."_dos);
   }
 }
 

@@ -11,13 +11,25 @@ import zorva_e2e as e2e
 
 DISK = "2m"
 SLACK = 64 * 1024  # the room the filler leaves, so that the writes fail part-way
+OLDER = b"copia precedente\r\n"
+KEPT_WHOLE = {"T.IND", "T.CRT"}
 TEXT = e2e.dos("".join(f"riga {i} del testo, perché sì.\n" for i in range(20000)))
 
 # The menu key and the answers to its questions, ending at the closing pause; the room left
-# after the backup; the file an operation may leave beside the text.
+# after the backup; the file an operation may leave beside the text (an older index or scrambled
+# copy is kept whole; a report or a print is emptied when it is named).
 OPERATIONS = [
     ("upper case", "2", SLACK, None),
     ("empty lines", "4", SLACK, None),
+    ("characters", "CS\r\r", SLACK, None),
+    ("line width", "Z20\rN", SLACK, None),
+    ("html", "H", SLACK, None),
+    ("pairs", "F\r", SLACK, None),
+    ("word index", "I\r\r\r\r\r", SLACK, "T.IND"),
+    ("scrambled copy", "R1L", SLACK, "T.CRT"),
+    ("word search report", "P\r\r\r\r\rriga\rRAPPORTO.TXT\r", SLACK, "RAPPORTO.TXT"),
+    # Letters not valid, so that the report grows with every line.
+    ("foreign characters report", "EN\r\r\r\r\r\r\r\rRAPPORTO.TXT\r", SLACK, "RAPPORTO.TXT"),
     # Continuous paper, no width: the formatter only copies the text into its work file.
     ("print formatter", "S0\r0\r\rnul\r\r\r", SLACK, None),
     # The work file fits; the printed copy does not.
@@ -52,6 +64,9 @@ def check(disk, name, keys, room, derived):
     with open(path, "wb") as f:
         f.write(TEXT)
     os.utime(path, ns=(1234567890123456789, 1234567890123456789))
+    if derived in KEPT_WHOLE:
+        with open(os.path.join(disk, derived), "wb") as f:
+            f.write(OLDER)
     code, screen, _ = run_on_full_disk(disk, keys, room)
     rows = screen.rstrip("\n").split("\n")
     assert code == 3, (name, code, screen)
@@ -60,6 +75,9 @@ def check(disk, name, keys, room, derived):
     with open(path, "rb") as f:
         assert f.read() == TEXT, f"{name}: il testo è cambiato"
     assert os.stat(path).st_mtime_ns == 1234567890123456789, f"{name}: la data è cambiata"
+    if derived in KEPT_WHOLE:
+        with open(os.path.join(disk, derived), "rb") as f:
+            assert f.read() == OLDER, f"{name}: la copia precedente di {derived} è persa"
     left = sorted(set(os.listdir(disk)) - {"T.TXT", "T.BAK", "filler", derived})
     assert not left, f"{name}: lasciati {left}"
     for made in ("filler", "T.BAK", derived):

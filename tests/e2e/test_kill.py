@@ -1,6 +1,7 @@
 """A rewrite killed with SIGKILL at any instant never costs the text: the file is afterwards either
 its complete old content or its complete new one, also after the program is started again on it.
-SIGTERM and SIGHUP during a rewrite let it finish before the program ends.
+SIGTERM and SIGHUP during a rewrite let it finish before the program ends; at a question they
+end the program with the text untouched.
 
 ZORVA_E2E_LIGHT=1 (set for the sanitizer build, where a rewrite is many times slower) uses a
 smaller text and fewer instants."""
@@ -18,6 +19,8 @@ OPERATIONS = [
     ("1", 12),  # lower case
     ("2", 12),  # upper case
     ("4", 6),   # empty lines removed
+    ("CS\r\r", 6),  # characters converted by the built-in pair
+    ("Z40\rN", 6),  # lines re-cut at 40 columns
 ]
 if LIGHT:
     OPERATIONS = [(keys, 4) for keys, _ in OPERATIONS]
@@ -106,6 +109,20 @@ def main():
             assert not os.path.exists(work_file)
             assert set(os.listdir(cwd)) <= left_before, set(os.listdir(cwd)) - left_before
             put_back(path, original)
+
+    # At a question, before anything is rewritten: the program ends and the text is as it was.
+    backup = os.path.join(cwd, "F.BAK")
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        os.unlink(backup)
+        proc = start(cwd, "Z")
+        while not os.path.exists(backup):  # made before the menu, renamed into place whole
+            time.sleep(0.01)
+        time.sleep(0.2)
+        proc.send_signal(sig)
+        assert proc.wait(timeout=60) == 128 + sig
+        with open(path, "rb") as f:
+            assert f.read() == original
+        assert not os.path.exists(work_file)
 
 
 if __name__ == "__main__":

@@ -98,6 +98,9 @@ const Operation kOperations[] = {
     {"spaces", "Y", true},
     {"tabs", "9\r", true},
     {"repeated_lines", "D", true},
+    {"word_index", "I\r\r\r\r\r", false},
+    {"word_search", "P\r\r\r\r\rriga\rR.TXT\r", false},
+    {"foreign_characters", "E\r\r\r\r\r\r\r\r\rR.TXT\r", false},
     {"scrambled_copy", "R1C", false},
     {"unscrambled_copy", "T1L", false},
     {"viewer", "V", false},
@@ -245,10 +248,11 @@ TEST_P(OddNameTest, TheFileAndItsDerivedFilesKeepTheirNames) {
   WriteFile(c.file, "ciao\r\n");
   const std::string stem = c.file.substr(0, c.file.size() - 4);
   ProgramHarness program;
-  ASSERT_EQ(program.Run({c.file}, "2 R1L  \x1bS", ProgramDirectory()), 0) << program.AllRows();
+  ASSERT_EQ(program.Run({c.file}, "2 R1L I\r\r\r\r\r \x1bS", ProgramDirectory()), 0) << program.AllRows();
   EXPECT_EQ(ReadFile(c.file), "CIAO\r\n");
   EXPECT_EQ(ReadFile(stem + ".BAK"), "ciao\r\n");
   EXPECT_TRUE(Exists(stem + ".CRT"));
+  EXPECT_TRUE(Exists(stem + ".IND"));
   EXPECT_TRUE(NoWorkFileLeft());
   ProgramHarness again;
   ASSERT_EQ(again.Run({c.file}, "AS \x1bS", ProgramDirectory()), 0) << again.AllRows();

@@ -94,6 +94,13 @@ const WritingOperation kWritingOperations[] = {
     {"spaces", "Y", 5000, kRewrite},
     {"tabs", "9\r", 5000, kRewrite},
     {"repeated_lines", "D", 5000, kRewrite},
+    {"word_index", "I\r\r\r\r\r", 5000, "Non ho potuto scrivere il file \"t.IND\"", "t.IND"},
+    // Reports are emptied when they are named, then each file's record is added.
+    {"word_search_report", "P\r\r\r\r\rriga\rR.TXT\r", 5000, "Non ho potuto scrivere il rapporto su \"R.TXT\"",
+     "R.TXT", false},
+    // Letters not valid, so that the report grows with every line.
+    {"foreign_characters_report", "EN\r\r\r\r\r\r\r\rR.TXT\r", 5000,
+     "Non ho potuto scrivere il rapporto su \"R.TXT\"", "R.TXT", false},
     {"scrambled_copy", "R1L", 5000, "Non ho potuto scrivere il file \"t.CRT\"", "t.CRT"},
     {"unscrambled_copy", "T1L", 5000, "Non ho potuto scrivere il file \"t.DCR\"", "t.DCR"},
     {"print_formatter", "S10\r\r\rs\r\r2\rnul\r\r\r", 5000, "Non posso scrivere il file di lavoro"},

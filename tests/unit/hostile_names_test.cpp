@@ -60,6 +60,9 @@ const PlantedLink kPlantedLinks[] = {
     {"second_work_file_of_a_print", "$ZORVA$2.TMP", kPrintThroughEveryPass + " "},
     {"third_work_file_of_a_print", "$ZORVA$3.TMP", kPrintThroughEveryPass + " "},
     {"backup", "t.BAK", "2 "},
+    {"word_index", "t.IND", "I\r\r\r\r\r "},
+    {"scrambled_copy", "t.CRT", "R1L "},
+    {"unscrambled_copy", "t.DCR", "T1L "},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWrittenName, HostileName, ::testing::ValuesIn(kPlantedLinks),

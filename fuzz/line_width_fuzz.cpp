@@ -1,0 +1,79 @@
+// Re-cuts an arbitrary text with 'Z' at an arbitrary width, through the frame on a real file, and
+// checks what the operation promises: no written line is wider than the width, no byte but the spaces at a break
+// is lost, repeated or moved (with the spaces kept, not even those), and no line end is lost.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control/menu.h"
+#include "control/program_state.h"
+#include "control/selection.h"
+#include "platform/machine.h"
+#include "transform/line_width.h"
+#include "fuzz_scratch.h"
+
+namespace {
+
+using zorva::fuzz::Check;
+
+// The lines of a text as a text stream gives them: cut at CR (a LF right after it belongs to the
+// line end), ended by 0x1A or the end of the bytes.
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i) {
+    if (bytes[i] == '\r') {
+      lines.push_back(line);
+      line.clear();
+      open = false;
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      line += bytes[i];
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, bool without_spaces) {
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  if (without_spaces) all.erase(std::remove(all.begin(), all.end(), ' '), all.end());
+  return all;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  zorva::fuzz::EnterScratchDirectory();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  zorva::TestMachine machine;
+  zorva::ResetProgramState();
+  const uint8_t width = input.ConsumeIntegralInRange<uint8_t>(1, 255);
+  const bool keep_spaces = input.ConsumeBool();
+  const std::string text = input.ConsumeRemainingBytesAsString();
+  zorva::fuzz::WriteBytes("t.txt", text);
+  zorva::CurrentFile = "t.txt";
+  zorva::MaxLineWidth = width;
+  zorva::KeepSpaces = keep_spaces;
+  zorva::AskSettings = false;
+  zorva::WrapLines();
+
+  const std::string written = zorva::fuzz::ReadBytes("t.txt");
+  const std::vector<std::string> before = LinesOf(text);
+  const std::vector<std::string> after = LinesOf(written);
+  for (const std::string& line : after) Check(line.size() <= width);
+  Check(written.empty() || (written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0));
+  Check(after.size() >= before.size());
+  Check(Joined(after, !keep_spaces) == Joined(before, !keep_spaces));
+  return 0;
+}
