@@ -279,6 +279,25 @@ TEST(NotAText, AReadOnlyFileOrADirectoryIsNotChosen) {
   EXPECT_FALSE(Exists("cartella.BAK"));
 }
 
+// Directories standing where the program writes its backup or its work file.
+TEST(NotAText, ADirectoryUnderAWrittenNameIsToldOrWorkedAround) {
+  TempDir dir;
+  WriteFile("t.txt", "ciao\r\n");
+  std::filesystem::create_directory("t.BAK");
+  std::filesystem::create_directory("$ZORVA$1.TMP");
+  // The notice of the missing backup (its row wraps at column 80) waits for a key; then the
+  // menu, and '2' still rewrites.
+  ProgramHarness notice;
+  EXPECT_EQ(notice.Run({"t.txt"}, ""), 3);
+  EXPECT_NE(notice.AllRows().find("copia di sicurezza \"t.BAK\": \x8A una directo"), std::string::npos)
+      << notice.AllRows();
+  ProgramHarness program;
+  EXPECT_EQ(RunToThePause(program, "t.txt", " 2"), KeysToThePause::kAtPause) << program.AllRows();
+  EXPECT_EQ(ReadFile("t.txt"), "CIAO\r\n");
+  EXPECT_TRUE(std::filesystem::is_directory("t.BAK"));
+  EXPECT_TRUE(std::filesystem::is_directory("$ZORVA$1.TMP"));
+}
+
 class VanishedText : public ::testing::TestWithParam<Operation> {};
 
 // The text is removed after it was chosen and backed up, just before the operation starts.
