@@ -66,8 +66,8 @@ class WordScanner {
   }
 
   // Hands every word in turn to visit(const ScannedWord&), until it returns false or the text
-  // ends. The state of the block stays in registers from one word to the next; LineCount is
-  // brought up to date whenever the scan leaves a block and when it returns.
+  // ends. The state of the block stays in registers from one word to the next, so LineCount is
+  // up to date only once the scan returns; each word carries its own line.
   template <typename Visit>
   void Scan(Visit visit);
 
