@@ -4,6 +4,7 @@
 
 #include "control/selection.h"
 #include "program_harness.h"
+#include "transform_run.h"
 #include "transform/case_operations.h"
 
 namespace zorva {
@@ -52,17 +53,6 @@ TEST(ReadChunk, CutsLinesByTheTextRules) {
   for (const Case& c : cases) EXPECT_EQ(Chunks(c.content), c.expected) << c.name;
 }
 
-// Runs one menu key on a file through the whole program and returns the new content.
-std::string AfterOperation(const std::string& content, const std::string& key) {
-  WriteFile("t.txt", content);
-  testing::SetOldStamp("t.txt");
-  testing::ProgramHarness program;
-  EXPECT_EQ(program.Run({"t.txt"}, key + " \x1bS"), 0);
-  EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789})) << key;
-  EXPECT_FALSE(testing::Exists("$ZORVA$1.TMP"));
-  return ReadFile("t.txt");
-}
-
 TEST(CaseOperations, RewriteTheFileByTheirRules) {
   TempDir dir;
   const std::string filler(219, ' ');
@@ -85,7 +75,7 @@ TEST(CaseOperations, RewriteTheFileByTheirRules) {
       {"5", "Fine. \x8A vero\r\n", "Fine. \x8A Vero\r\n"},
       {"5", "A" + std::string(218, 'x') + ".y\r\n", "A" + std::string(218, 'x') + ".Y\r\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AfterOperation(c.before, c.key), c.after) << c.key << ": " << c.before;
+  for (const Case& c : cases) EXPECT_EQ(testing::AfterKeys(c.before, c.key), c.after) << c.key << ": " << c.before;
 }
 
 TEST(LineOperation, AFullDiskKeepsTheOldContentAndSaysSo) {

@@ -13,11 +13,13 @@
 
 namespace zorva::testing {
 
-// The file's content after the operation.
+// The file's content after the operation, which must keep the file's date and leave no work file.
 inline std::string AfterKeys(const std::string& content, const std::string& keys) {
   WriteFile("t.txt", content);
+  SetOldStamp("t.txt");
   ProgramHarness program;
   EXPECT_EQ(program.Run({"t.txt"}, keys + " \x1bS"), 0) << "keys: " << keys;
+  EXPECT_TRUE(SameTime(ModifiedTime("t.txt"), {1234567890, 123456789})) << "keys: " << keys;
   EXPECT_FALSE(Exists("$ZORVA$1.TMP"));
   return ReadFile("t.txt");
 }
