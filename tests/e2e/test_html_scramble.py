@@ -29,10 +29,7 @@ def run_operation(cwd, file, keys_and_waits):
             screen = tmux.wait_for(wait)
         tmux.keys("Space")
         tmux.wait_for(MENU)
-        tmux.keys("Escape")
-        tmux.wait_for("Vuoi veramente finire")
-        tmux.keys("S")
-        assert tmux.exit_status() == 0, "uscita non nulla"
+        assert tmux.leave_menu() == 0, "uscita non nulla"
         return screen
     finally:
         tmux.close()

@@ -46,10 +46,7 @@ def main():
         assert e2e.colour_of(coloured[5], "[2] Tutto") != e2e.colour_of(coloured[4], "[1] Tutto")
         term.keys("Space")
         term.wait_for("OPERAZIONI POSSIBILI:")
-        term.keys("Escape")
-        term.wait_for("Vuoi veramente finire di modificare il file?")
-        term.keys("S")
-        assert term.exit_status() == 0
+        assert term.leave_menu() == 0
         assert any("1 file usato." in r for r in term.screen()), term.screen()
     finally:
         term.close()

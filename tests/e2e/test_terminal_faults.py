@@ -106,10 +106,7 @@ def check_field_in_operation(cwd):
         term.wait_for("[Fatto, Premi un Tasto]")
         term.keys("Space")
         term.wait_for("OPERAZIONI POSSIBILI:")
-        term.keys("Escape")
-        term.wait_for("Vuoi veramente finire")
-        term.keys("S")
-        assert term.exit_status() == 0
+        assert term.leave_menu() == 0
     finally:
         term.close()
     with open(os.path.join(cwd, "lunga.txt"), "rb") as f:
@@ -133,10 +130,7 @@ def main():
         resize(term, 80, 25)
         after = term.wait_for("OPERAZIONI POSSIBILI:")
         assert after == before, "\n".join(after)
-        term.keys("Escape")
-        term.wait_for("Vuoi veramente finire")
-        term.keys("S")
-        assert term.exit_status() == 0
+        assert term.leave_menu() == 0
     finally:
         term.close()
 

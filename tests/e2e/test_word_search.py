@@ -34,10 +34,7 @@ def main():
         assert not any("PAROLE" in r for r in rows), rows  # no counters when the report is the screen
         term.keys("Space")
         term.wait_for("OPERAZIONI POSSIBILI:")
-        term.keys("Escape")
-        term.wait_for("Vuoi veramente finire di modificare il file?")
-        term.keys("S")
-        assert term.exit_status() == 0
+        assert term.leave_menu() == 0
     finally:
         term.close()
     with open(path, "rb") as f:

@@ -90,6 +90,13 @@ class Tmux:
             time.sleep(0.05)
         raise AssertionError("il programma non è terminato")
 
+    def leave_menu(self):
+        """From the menu: ESC, the question, S; returns the program's exit status."""
+        self.keys("Escape")
+        self.wait_for("Vuoi veramente finire di modificare il file?")
+        self.keys("S")
+        return self.exit_status()
+
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
 
