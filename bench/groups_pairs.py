@@ -12,13 +12,14 @@ BACKUP_ONLY = zorva("\\033S")
 # Ten pairs on frequent words of the generated text (one replacement every 25 bytes), one that
 # grows its word and one that deletes; and the first ten pairs of the shipped sample, which mend
 # rare misspellings, as a pair file of corrections mostly does. Each pair file is written beside
-# the text and named at the question.
+# the text and named at the question with one letter: the line editor waits 5/100 s for each key
+# typed, and a longer name would only add that wait.
 FREQUENT = ("la LA", "casa dimora", "del dello", "_e_ _ed_", "il lo", "sole Sole", "per PER",
             "di_un di_una", "che ", "testo testo_scritto")
 
 
 def pair_file_command(pairs):
-    return "printf '" + "\\r\\n".join(pairs) + "\\r\\n' > P.SOS && " + zorva("FP.SOS\\r \\033S")
+    return "printf '" + "\\r\\n".join(pairs) + "\\r\\n' > P && " + zorva("FP\\r \\033S")
 
 
 SAMPLE = os.path.join(os.path.dirname(ZORVA), "ZORVA.SOS")
@@ -29,6 +30,6 @@ GROUPS = {
     "scramble": (zorva("R1C \\033S"), {"sum": "sum F > /dev/null", "zorva, backup only": BACKUP_ONLY},
                  {"sum": 1.0}),
     "pairs": (pair_file_command(FREQUENT), {"floor": FLOOR, "zorva, backup only": BACKUP_ONLY}, {"floor": 2.0}),
-    "pairs_sample": (f"head -n 10 {SAMPLE} > P.SOS && " + zorva("FP.SOS\\r \\033S"), {"floor": FLOOR},
+    "pairs_sample": (f"head -n 10 {SAMPLE} > P && " + zorva("FP\\r \\033S"), {"floor": FLOOR},
                      {"floor": 2.0}),
 }

@@ -1,7 +1,8 @@
 // Feeds the pair stream a text of several lines in pieces of arbitrary sizes, asking for what is
 // final at arbitrary moments, and checks that it gives exactly what the pairs give applied one
 // after the other to the whole text: no byte lost, repeated or moved, and no occurrence missed
-// or invented where a piece was cut.
+// or invented where a piece was cut. The same lines closed by carriage return and line feed go
+// through the passes that search for several pairs at once, which must give the same lines.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "transform/pair_passes.h"
 #include "transform/replace_pairs.h"
 #include "fuzz_scratch.h"
 
@@ -48,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<ReplacementPair> pairs(input.ConsumeIntegralInRange<size_t>(0, 5));
   for (ReplacementPair& pair : pairs) pair = {Word(input, 6), Word(input, 8)};
   // Lines of the small alphabet, each closed by a carriage return as the operation closes them.
+  std::vector<std::string> lines(input.ConsumeIntegralInRange<size_t>(0, 12));
   std::string text;
-  const size_t lines = input.ConsumeIntegralInRange<size_t>(0, 12);
-  for (size_t i = 0; i < lines; ++i) text += Word(input, 300) + '\r';
+  for (std::string& line : lines) text += (line = Word(input, 300)) + '\r';
 
   zorva::PairStream stream(pairs);
   std::string result;
@@ -63,5 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   result += stream.Run(true);
   Check(result == Reference(text, pairs));
+
+  std::string closed_lines, expected;
+  for (const std::string& line : lines) {
+    closed_lines += line + "\r\n";
+    expected += Reference(line, pairs) + "\r\n";
+  }
+  zorva::PairPasses(pairs).Apply(closed_lines);
+  Check(closed_lines == expected);
   return 0;
 }

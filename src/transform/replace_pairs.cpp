@@ -17,6 +17,7 @@
 #include "control/start.h"
 #include "platform/dos_text.h"
 #include "platform/text.h"
+#include "transform/pair_passes.h"
 
 namespace zorva {
 
@@ -140,33 +141,127 @@ size_t PossibleStart(std::string_view text, std::string_view pattern, size_t pos
   return 0;
 }
 
-// Lines are gathered into pieces of about this size, so that each pair searches long texts.
+// Lines are gathered into pieces of about this size, so that each scan covers a long text; a line
+// longer than this goes through the pair stream on its own.
 constexpr size_t kBatchBytes = 64 * 1024;
 
-// Writes the lines of a piece, each carriage return becoming a line end; a line that goes on in
-// the next piece is written without one.
-void WriteLines(std::string_view text) {
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = std::min(text.find('\r', start), text.size());
-    WriteChunk(WorkingFile, text.substr(start, end - start), end < text.size());
-    start = end + 1;
+// A carriage return that no line feed follows, sixteen bytes at a time where the processor allows.
+bool HasLoneReturn(std::string_view text) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  auto load = [&text](size_t offset) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset)); };
+  for (; at + 17 <= text.size(); at += 16) {
+    const __m128i returns = _mm_cmpeq_epi8(load(at), _mm_set1_epi8('\r'));
+    const __m128i feeds_after = _mm_cmpeq_epi8(load(at + 1), _mm_set1_epi8('\n'));
+    if (_mm_movemask_epi8(_mm_andnot_si128(feeds_after, returns)) != 0) return true;
   }
+#endif
+  for (; at < text.size(); ++at) {
+    if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')) return true;
+  }
+  return false;
 }
 
-// The frame's chunks gathered into pieces for the stream, each line closed by a carriage return.
+// Makes every line end of the text a carriage return and a line feed, as the file is written.
+void CloseLoneReturns(std::string& text) {
+  if (!HasLoneReturn(text)) return;
+  std::string closed;
+  for (size_t i = 0; i < text.size(); ++i) {
+    closed += text[i];
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) closed += '\n';
+  }
+  text.swap(closed);
+}
+
+// The file through the pairs. Whole lines are gathered into pieces (no occurrence spans a line
+// end, so each piece is a text of its own); a line too long for a piece goes through the stream,
+// which keeps back only what may begin an occurrence.
+class PairRewrite {
+ public:
+  explicit PairRewrite(const std::vector<ReplacementPair>& pairs) : passes_(pairs), long_line_(pairs) {}
+
+  void Run() {
+    while (!SourceCopy.AtEnd()) {
+      if (in_long_line_) {
+        ContinueLongLine();
+      } else {
+        GatherLines();
+      }
+    }
+    if (in_long_line_) {
+      EndLongLine();
+    } else if (!lines_.empty()) {
+      if (!lines_.ends_with("\r\n")) lines_ += "\r\n";  // the last line is closed like the others
+      WriteLines(lines_.size());
+    }
+  }
+
+ private:
+  // Appends what the reader holds, up to a piece; a carriage return at the end of it waits for
+  // the next bytes, which tell whether a line feed belongs to it.
+  void GatherLines() {
+    const std::string_view ahead = SourceCopy.Ahead();
+    if (ahead == "\r") {
+      SourceCopy.SkipLineEnd();
+      lines_ += "\r\n";
+    } else {
+      size_t take = std::min(ahead.size(), kBatchBytes);
+      if (ahead[take - 1] == '\r') --take;
+      lines_.append(ahead.substr(0, take));
+      SourceCopy.Skip(take);
+    }
+    if (lines_.size() < kBatchBytes) return;
+    const auto* last_return = static_cast<const char*>(memrchr(lines_.data(), '\r', lines_.size()));
+    if (last_return == nullptr) {  // one line, longer than a piece
+      long_line_.Input().swap(lines_);
+      lines_.clear();
+      in_long_line_ = true;
+      return;
+    }
+    const auto line_end = static_cast<size_t>(last_return - lines_.data()) + 1;
+    WriteLines(line_end + (lines_[line_end] == '\n' ? 1 : 0));
+  }
+
+  // The first `size` bytes of the gathered text, whole lines, through the pairs and out; the rest
+  // is kept for the next piece.
+  void WriteLines(size_t size) {
+    rest_.assign(lines_, size);
+    lines_.resize(size);
+    CloseLoneReturns(lines_);
+    passes_.Apply(lines_);
+    WorkingFile.Write(lines_);
+    lines_.swap(rest_);
+  }
+
+  void ContinueLongLine() {
+    const std::string_view ahead = SourceCopy.Ahead();
+    const size_t line_end = ahead.find('\r');
+    long_line_.Input().append(ahead.substr(0, line_end));
+    SourceCopy.Skip(std::min(line_end, ahead.size()));
+    if (line_end != std::string_view::npos) {
+      SourceCopy.SkipLineEnd();
+      EndLongLine();
+    } else if (long_line_.Input().size() >= kBatchBytes) {
+      WorkingFile.Write(long_line_.Run(false));
+    }
+  }
+
+  void EndLongLine() {
+    WorkingFile.Write(long_line_.Run(true));
+    WorkingFile.WriteLineEnd();
+    in_long_line_ = false;
+  }
+
+  PairPasses passes_;
+  PairStream long_line_;
+  bool in_long_line_ = false;
+  std::string lines_;  // whole lines, each closed, then the beginning of the next
+  std::string rest_;
+};
+
 void RewriteWithPairs(const std::vector<ReplacementPair>& pairs) {
   BeginLineOperation();
-  PairStream stream(pairs);
-  std::string chunk;
-  bool line_ended = false;
-  while (!SourceCopy.AtEnd()) {
-    ReadChunk(SourceCopy, chunk, line_ended);
-    std::string& input = stream.Input();
-    input += chunk;
-    if (line_ended) input += '\r';
-    if (input.size() >= kBatchBytes) WriteLines(stream.Run(false));
-  }
-  WriteLines(stream.Run(true));
+  PairRewrite(pairs).Run();
   EndLineOperation();
 }
 

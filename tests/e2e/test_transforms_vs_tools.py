@@ -1,16 +1,25 @@
-"""'Y', 'U', '9' and 'D' on a generated text, in piped mode, give what tr, sed and uniq give."""
+"""'Y', 'U', '9', 'D' and 'F' on a generated text, in piped mode, give what tr, sed and uniq give."""
 import os
 import shutil
 import subprocess
 
 import zorva_e2e as e2e
 
-# Menu keys with their answers, the closing pause, ESC and S; and the tool that does the same.
+# Pairs on frequent words, some acting on what others insert or join: sed applies its commands to
+# each line one after the other, as the pairs are applied.
+PAIRS = [("la", "LA"), ("casa", "dimora"), ("del", "dello"), (" e ", " ed "), ("il", "lo"), ("che ", ""),
+         ("per", "PER"), ("di un", "di una"), ("che", ""), ("testo", "testo scritto"), ("LA", "la ")]
+PAIR_FILE = b"".join(f"{a.replace(' ', '_')} {b.replace(' ', '_')}\r\n".encode() for a, b in PAIRS)
+SED_PAIRS = "; ".join(f"s/{a}/{b}/g" for a, b in PAIRS)
+
+# Menu keys with their answers, the closing pause, ESC and S; the tool that does the same; and
+# files the operation reads.
 CASES = [
-    ("Y", b"Y \x1bS", ["tr", "-s", " "]),
-    ("U", b"U \x1bS", ["tr", "-s", "\r"]),
-    ("9", b"9\r \x1bS", ["sed", "s/\t/        /g"]),  # the proposed 8 spaces
-    ("D", b"D \x1bS", ["uniq"]),  # lines over 220 bytes and their repeats included
+    ("Y", b"Y \x1bS", ["tr", "-s", " "], {}),
+    ("U", b"U \x1bS", ["tr", "-s", "\r"], {}),
+    ("9", b"9\r \x1bS", ["sed", "s/\t/        /g"], {}),  # the proposed 8 spaces
+    ("D", b"D \x1bS", ["uniq"], {}),  # lines over 220 bytes and their repeats included
+    ("F", b"Fp.sos\r \x1bS", ["sed", SED_PAIRS], {"p.sos": PAIR_FILE}),
 ]
 
 
@@ -32,12 +41,15 @@ def first_difference(a, b):
 
 def main():
     text = generated_text()
-    for key, keys, tool in CASES:
+    for key, keys, tool, files in CASES:
         expected = subprocess.run(tool, input=text, capture_output=True, check=True).stdout
         cwd = e2e.scratch_dir()
         path = os.path.join(cwd, "testo.txt")
         with open(path, "wb") as f:
             f.write(text)
+        for name, content in files.items():
+            with open(os.path.join(cwd, name), "wb") as f:
+                f.write(content)
         code, screen, err = e2e.piped(["testo.txt"], keys, cwd)
         assert code == 0, (key, code, screen, err)
         with open(path, "rb") as f:

@@ -1,4 +1,5 @@
 #include "transform/replace_pairs.h"
+#include "transform/pair_passes.h"
 
 #include <gtest/gtest.h>
 
@@ -129,16 +130,22 @@ TEST(PairStream, AnOccurrenceAtAnyOffsetAroundACutIsReplaced) {
   }
 }
 
+// Words of a few bytes drawn from an alphabet, of a length between two bounds.
+struct RandomWords {
+  std::mt19937 random;
+  std::string operator()(size_t shortest, size_t longest, std::string_view alphabet) {
+    std::string w(std::uniform_int_distribution<size_t>(shortest, longest)(random), ' ');
+    for (char& c : w) c = alphabet[random() % alphabet.size()];
+    return w;
+  }
+};
+
 // Whatever the pairs, interacting ones included, and wherever the text is cut, each line comes
 // out as the whole line would: every byte once, in order, every occurrence found, none across
 // two lines.
 TEST(PairStream, GivesEachLineWhatTheWholeLineGives) {
-  std::mt19937 random(1998);
-  auto word = [&](size_t shortest, size_t longest, std::string_view alphabet) {
-    std::string w(std::uniform_int_distribution<size_t>(shortest, longest)(random), ' ');
-    for (char& c : w) c = alphabet[random() % alphabet.size()];
-    return w;
-  };
+  RandomWords word{std::mt19937(1998)};
+  std::mt19937& random = word.random;
   for (int round = 0; round < 300; ++round) {
     std::vector<ReplacementPair> pairs(1 + random() % 10);
     for (ReplacementPair& pair : pairs) pair = {word(0, 5, "ab c\n"), word(0, 8, "ab c\n")};
@@ -148,6 +155,66 @@ TEST(PairStream, GivesEachLineWhatTheWholeLineGives) {
     for (size_t& cut : cuts) cut = random() % 700;
     ASSERT_EQ(ThroughStream(lines, pairs, cuts), EachLineWhole(lines, pairs)) << "round " << round;
   }
+}
+
+TEST(PairsInteract, TellsWhenALaterPairCouldMeetWhatAnEarlierOneChanged) {
+  struct Case {
+    ReplacementPair earlier, later;
+    bool interact;
+  } cases[] = {
+      {{"a", "b"}, {"b", "c"}, true},            // the inserted text holds the later string
+      {{"del", "dello"}, {"lo", "x"}, true},
+      {{"ab", "xy"}, {"yz", "q"}, true},         // the later string starts in the inserted text
+      {{"ab", "xy"}, {"wx", "q"}, true},         // ... or ends in it
+      {{" e ", " ed "}, {"che ", ""}, true},
+      {{"che", ""}, {"testo", "x"}, true},       // a deletion joins the bytes around it
+      {{"che", ""}, {"e", "x"}, false},          // one byte cannot lie across the join
+      {{"la", "LA"}, {"il", "lo"}, false},
+      {{"casa", "dimora"}, {"sole", "Sole"}, false},
+      {{"", "x"}, {"x", "y"}, false},            // an empty search string never matches
+      {{"x", "y"}, {"", "y"}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PairsInteract(c.earlier, c.later), c.interact) << c.earlier.From << " -> " << c.earlier.To << " / " << c.later.From;
+  }
+}
+
+TEST(PairPasses, PairsThatCannotActOnOneAnotherShareAScan) {
+  EXPECT_EQ(PairPasses(Pairs({{"la", "LA"}, {"il", "lo"}, {"per", "PER"}})).PassCount(), 1u);
+  EXPECT_EQ(PairPasses(Pairs({{"a", "b"}, {"c", "d"}, {"b", "e"}, {"f", "g"}})).PassCount(), 2u);
+  EXPECT_EQ(PairPasses(Pairs({{"", "x"}})).PassCount(), 0u);
+}
+
+// Whatever the pairs, interacting and overlapping ones included, lines closed by carriage return
+// and line feed come out as each line would one pair after the other; a line feed of a line end
+// is never taken by a string that begins with one. Lines long and short, so that both the wide
+// scan and the byte-by-byte one are crossed.
+TEST(PairPasses, GiveWhatThePairsGiveOneAfterTheOther) {
+  RandomWords word{std::mt19937(2024)};
+  std::mt19937& random = word.random;
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<ReplacementPair> pairs(1 + random() % 12);
+    const std::string alphabet = round % 2 ? "ab c\n" : "abcdefgh";
+    for (ReplacementPair& pair : pairs) pair = {word(0, 4, alphabet), word(0, 6, alphabet)};
+    std::string text, expected;
+    for (size_t lines = random() % 5; lines > 0; --lines) {
+      std::string line = word(0, 400, alphabet);
+      text += line + "\r\n";
+      PairList = pairs;
+      ReplaceAllPairs(line);
+      expected += line + "\r\n";
+    }
+    if (random() % 2) {  // a last line left open
+      std::string line = word(1, 100, alphabet);
+      text += line;
+      PairList = pairs;
+      ReplaceAllPairs(line);
+      expected += line;
+    }
+    PairPasses(pairs).Apply(text);
+    ASSERT_EQ(text, expected) << "round " << round;
+  }
+  FreePairs(PairList);
 }
 
 class PairFileRun : public ::testing::Test {
@@ -172,6 +239,10 @@ TEST_F(PairFileRun, ThePairFileRulesApplyToTheFile) {
       {"di_un di_una\r\nparola\r\n\r\n   x y\r\na\tb c\r\nvia  strada  ignorato\r\n",
        "di un tempo, parola x\r\na\tb a b\r\nvia\r\n", "di una tempo,  x\r\nc a b\r\nstrada\r\n"},
       {"", "a\r\nb", "a\r\nb\r\n"},  // no pair: the file is written as it was read
+      // A lone carriage return ends a line, a lone line feed is a byte of it; a string never
+      // takes the line feed of a line end.
+      {"b B\r\nc\nd CD\r\n\nx Y\r\n", "a\rb\r\nc\nd\r\n\nx\r\nd\r\nx",
+       "a\r\nB\r\nCD\r\nY\r\nd\r\nx\r\n"},
       {"\r\n\r\n", "a b\r\n", "a b\r\n"},
   };
   for (const Case& c : cases) {
@@ -191,6 +262,24 @@ TEST_F(PairFileRun, ALongLineIsReplacedAcrossChunksAndGrowsWithoutLoss) {
   const std::string line = head + "di un" + std::string(300, '#') + "fine";
   EXPECT_EQ(Replace(line + "\r\nbreve\r\n", "p.sos"),
             head + "DI UN" + std::string(300 * 25, '#') + "fine\r\nbreve\r\n");
+}
+
+// A line far longer than the pieces lines are gathered in, among short ones, with pairs that act
+// on one another: every line as the pairs make it of the whole line.
+TEST_F(PairFileRun, ALineLongerThanAPieceComesOutAsTheWholeLineGives) {
+  WriteFile("p.sos", "ab b\r\nbb a\r\nba abc\r\n");
+  std::mt19937 random(7);
+  std::vector<std::string> lines = {"abba", std::string(300 * 1024, ' '), "babab", ""};
+  for (char& c : lines[1]) c = "ab"[random() % 2];
+  std::string content, expected;
+  PairList = Pairs({{"ab", "b"}, {"bb", "a"}, {"ba", "abc"}});
+  for (std::string line : lines) {
+    content += line + "\r\n";
+    ReplaceAllPairs(line);
+    expected += line + "\r\n";
+  }
+  FreePairs(PairList);
+  EXPECT_EQ(Replace(content, "p.sos"), expected);
 }
 
 TEST_F(PairFileRun, AMissingPairFileIsNamedAndTheFileKeepsItsContent) {

@@ -1,0 +1,350 @@
+#include "transform/pair_passes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <bit>
+#include <span>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZORVA_AVX2 1
+#endif
+
+namespace zorva {
+
+namespace {
+
+// The pairs one scan looks for: one bit each in a mask of ranks.
+constexpr size_t kPassPairs = 32;
+// Bytes readable after the text during a scan: a block of 64 starts and 32 bytes compared at the
+// last of them, or 64 bytes copied from its end.
+constexpr size_t kScanSlack = 128;
+// The text is scanned for candidates this much at a time, then they are checked.
+constexpr size_t kWindowBytes = 8 * 1024;
+
+// Whether `later` placed `offset` bytes after the start of `inserted` (before it, when negative)
+// agrees with it on every byte the two share, sharing at least one.
+bool AgreesWhereOverlapping(std::string_view inserted, std::string_view later, ptrdiff_t offset) {
+  const ptrdiff_t begin = std::max<ptrdiff_t>(0, offset);
+  const ptrdiff_t end = std::min<ptrdiff_t>(static_cast<ptrdiff_t>(inserted.size()),
+                                            offset + static_cast<ptrdiff_t>(later.size()));
+  if (begin >= end) return false;
+  for (ptrdiff_t at = begin; at < end; ++at) {
+    if (inserted[static_cast<size_t>(at)] != later[static_cast<size_t>(at - offset)]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PairsInteract(const ReplacementPair& earlier, const ReplacementPair& later) {
+  if (earlier.From.empty() || later.From.empty()) return false;
+  // A deletion joins the bytes around it: any string of two bytes or more may appear across.
+  if (earlier.To.empty()) return later.From.size() >= 2;
+  const auto longest = static_cast<ptrdiff_t>(later.From.size());
+  for (ptrdiff_t offset = 1 - longest; offset < static_cast<ptrdiff_t>(earlier.To.size()); ++offset) {
+    if (AgreesWhereOverlapping(earlier.To, later.From, offset)) return true;
+  }
+  return false;
+}
+
+// Each pair of a pass belongs to one of eight buckets. For the first three bytes of a string (a
+// shorter one allows any byte after its end), the tables of each byte position give, for the low
+// and for the high half of a byte, the buckets whose strings allow it there; a start where the
+// three bytes' buckets meet is a candidate, compared in full with the strings of those buckets.
+struct PairPasses::Pass {
+  static constexpr size_t kHeadBytes = 3;
+  struct Key {
+    alignas(32) char bytes[32];  // the string, then zeros
+    uint32_t size;
+    uint32_t mask;  // one bit per byte of the string
+    explicit Key(std::string_view s)
+        : size(static_cast<uint32_t>(s.size())), mask(static_cast<uint32_t>((uint64_t{1} << s.size()) - 1)) {
+      std::memset(bytes, 0, sizeof bytes);
+      s.copy(bytes, s.size());
+    }
+  };
+  std::vector<const ReplacementPair*> pairs;
+  std::vector<Key> froms, tos;  // by rank
+  alignas(32) uint8_t low[kHeadBytes][32] = {};   // each 16-entry table twice, once per lane
+  alignas(32) uint8_t high[kHeadBytes][32] = {};
+  uint32_t ranks_of_buckets[256] = {};  // the ranks in any of the buckets of a bucket mask
+  uint32_t ranks_starting_with[256] = {};
+  bool line_feed_first = false;  // a string begins with a line feed
+
+  void Add(const ReplacementPair& pair) {
+    const size_t rank = pairs.size();
+    const unsigned bucket = 1u << (rank % 8);
+    pairs.push_back(&pair);
+    froms.emplace_back(pair.From);
+    tos.emplace_back(pair.To);
+    for (size_t at = 0; at < kHeadBytes; ++at) {
+      for (unsigned nibble = 0; nibble < 16; ++nibble) {
+        const bool any = at >= pair.From.size();
+        const auto c = any ? 0u : static_cast<uint8_t>(pair.From[at]);
+        for (size_t lane : {0u, 16u}) {
+          if (any || (c & 0x0F) == nibble) low[at][lane + nibble] |= bucket;
+          if (any || (c >> 4) == nibble) high[at][lane + nibble] |= bucket;
+        }
+      }
+    }
+    for (unsigned buckets = 0; buckets < 256; ++buckets) {
+      if (buckets & bucket) ranks_of_buckets[buckets] |= 1u << rank;
+    }
+    ranks_starting_with[static_cast<uint8_t>(pair.From[0])] |= 1u << rank;
+    line_feed_first = line_feed_first || pair.From[0] == '\n';
+  }
+};
+
+PairPasses::PairPasses(const std::vector<ReplacementPair>& pairs) {
+  for (const ReplacementPair& pair : pairs) {
+    if (pair.From.empty()) continue;  // never matches
+    const bool joins = !passes_.empty() && passes_.back().pairs.size() < kPassPairs &&
+                       std::none_of(passes_.back().pairs.begin(), passes_.back().pairs.end(),
+                                    [&pair](const ReplacementPair* earlier) { return PairsInteract(*earlier, pair); });
+    if (!joins) passes_.emplace_back();
+    passes_.back().Add(pair);
+  }
+#ifdef ZORVA_AVX2
+  vector_ = __builtin_cpu_supports("avx2");
+#endif
+}
+
+PairPasses::~PairPasses() = default;
+
+size_t PairPasses::PassCount() const { return passes_.size(); }
+
+void PairPasses::Apply(std::string& text) {
+  for (const Pass& pass : passes_) {
+    const size_t size = text.size();
+    text.append(kScanSlack, '\0');
+    const std::string_view lines(text.data(), size);
+    FindAll(pass, lines);
+    if (found_count_ == 0) {
+      text.resize(size);
+      continue;
+    }
+    ChooseReplaced();
+    WriteReplaced(pass, lines, out_);
+    text.swap(out_);
+  }
+}
+
+// Room in found_ for `more` occurrences after those recorded.
+void PairPasses::MakeRoom(size_t more) {
+  if (found_.size() - found_count_ < more) found_.resize(std::max<size_t>(2 * found_.size(), found_count_ + more + 1024));
+}
+
+namespace {
+
+#ifdef ZORVA_AVX2
+// The buckets that allow the bytes at p, p + 1 and p + 2 as a string's first three, for the 32
+// starts p from `at` on.
+__attribute__((target("avx2"))) __m256i BucketsAt(const char* at, const uint8_t (*low)[32], const uint8_t (*high)[32]) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  __m256i buckets = _mm256_set1_epi8(-1);
+  for (size_t k = 0; k < 3; ++k) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k));
+    const __m256i by_low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(low[k])),
+                                               _mm256_and_si256(x, nibble));
+    const __m256i by_high = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(high[k])),
+                                                _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
+    buckets = _mm256_and_si256(buckets, _mm256_and_si256(by_low, by_high));
+  }
+  return buckets;
+}
+
+__attribute__((target("avx2"))) bool KeyAt(const char* at, const char* key, uint32_t mask) {
+  const __m256i same = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                                         _mm256_load_si256(reinterpret_cast<const __m256i*>(key)));
+  return (static_cast<uint32_t>(_mm256_movemask_epi8(same)) & mask) == mask;
+}
+#endif
+
+}  // namespace
+
+// Every occurrence of every string of the pass, overlapping ones included, in the order of their
+// starts (of the pass's pairs at one start, in pair order). The text is followed by kScanSlack
+// readable bytes, which no occurrence takes.
+void PairPasses::FindAll(const Pass& pass, std::string_view text) {
+  found_count_ = 0;
+  size_t scanned = 0;
+#ifdef ZORVA_AVX2
+  if (vector_) {
+    while (text.size() - scanned >= 64) {
+      const size_t window = std::min(kWindowBytes, (text.size() - scanned) & ~size_t{63});
+      CheckCandidates(pass, text, scanned, MarkCandidates(pass, text.data() + scanned, window));
+      scanned += window;
+    }
+  }
+#endif
+  FindByteByByte(pass, text, scanned);
+  if (pass.line_feed_first) DropLineFeedTakers(text);
+}
+
+// Drops the occurrences that would take the line feed of a line end.
+void PairPasses::DropLineFeedTakers(std::string_view text) {
+  const auto kept = std::remove_if(found_.begin(), found_.begin() + static_cast<ptrdiff_t>(found_count_),
+                                   [text](const Occurrence& o) {
+                                     return o.start > 0 && text[o.start - 1] == '\r' && text[o.start] == '\n';
+                                   });
+  found_count_ = static_cast<size_t>(kept - found_.begin());
+}
+
+#ifdef ZORVA_AVX2
+// The candidates of `size` bytes (a multiple of 64) at `bytes`, in candidates_: the starts where
+// the first three bytes fit a bucket, counted from `bytes`, with the buckets. They are
+// written eight at a time whether there are so many or not, so that no branch depends on how many
+// a stretch holds. Returns how many there are.
+__attribute__((target("avx2,bmi"))) size_t PairPasses::MarkCandidates(const Pass& pass, const char* bytes, size_t size) {
+  if (candidates_.size() < size + 64) candidates_.resize(size + 64);
+  Candidate* const marks = candidates_.data();
+  size_t count = 0;
+  alignas(32) uint8_t buckets[64];
+  for (size_t block = 0; block < size; block += 64) {
+    const __m256i first = BucketsAt(bytes + block, pass.low, pass.high);
+    const __m256i second = BucketsAt(bytes + block + 32, pass.low, pass.high);
+    const __m256i zero = _mm256_setzero_si256();
+    uint64_t starts = ~(static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, zero)))) << 32 |
+                        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, zero))));
+    if (starts == 0) continue;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), first);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets + 32), second);
+    const auto here = static_cast<size_t>(std::popcount(starts));
+    for (size_t written = 0; written < here; written += 8) {
+      for (size_t k = 0; k < 8; ++k) {
+        const auto at = static_cast<unsigned>(std::countr_zero(starts)) & 63;
+        marks[count + written + k] = {static_cast<uint32_t>(block + at), buckets[at]};
+        starts &= starts - 1;
+      }
+    }
+    count += here;
+  }
+  return count;
+}
+
+// The candidates of the window at `offset` that hold, to found_: each compared with the strings of
+// its buckets (nearly always one), the outcome counted rather than branched on.
+__attribute__((target("avx2"))) void PairPasses::CheckCandidates(const Pass& pass, std::string_view text, size_t offset,
+                                                                 size_t count) {
+  MakeRoom(count);
+  const Candidate* const candidates = candidates_.data();
+  const Pass::Key* const froms = pass.froms.data();
+  Occurrence* found = found_.data();
+  size_t kept = found_count_;
+  auto check = [&](size_t start, uint32_t rank) __attribute__((target("avx2"))) {
+    const Pass::Key& key = froms[rank];
+    const bool fits = start + key.size <= text.size();
+    found[kept] = {start, rank, key.size};
+    kept += static_cast<size_t>(int{KeyAt(text.data() + start, key.bytes, key.mask)} & int{fits});
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const size_t start = offset + candidates[i].start;
+    uint32_t ranks = pass.ranks_of_buckets[candidates[i].buckets];
+    check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
+    ranks &= ranks - 1;
+    if (ranks != 0) [[unlikely]] {
+      found_count_ = kept;
+      MakeRoom(static_cast<size_t>(std::popcount(ranks)) + count - i);
+      found = found_.data();
+      for (; ranks != 0; ranks &= ranks - 1) check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
+    }
+  }
+  found_count_ = kept;
+}
+#endif
+
+// The occurrences that start from `from` on, each start looked at in turn.
+void PairPasses::FindByteByByte(const Pass& pass, std::string_view text, size_t from) {
+  for (size_t start = from; start < text.size(); ++start) {
+    for (uint32_t ranks = pass.ranks_starting_with[static_cast<uint8_t>(text[start])]; ranks != 0; ranks &= ranks - 1) {
+      const auto rank = static_cast<uint32_t>(std::countr_zero(ranks));
+      if (!text.substr(start).starts_with(pass.pairs[rank]->From)) continue;
+      MakeRoom(1);
+      found_[found_count_++] = {start, rank, pass.froms[rank].size};
+    }
+  }
+}
+
+// Leaves in found_ the occurrences each pair of the pass replaces when the pairs act one after
+// the other. Only occurrences that overlap decide anything between them, so each cluster of
+// overlapping ones is settled on its own and a lone occurrence is simply replaced.
+void PairPasses::ChooseReplaced() {
+  size_t kept = 0;
+  for (size_t first = 0; first < found_count_;) {
+    size_t last = first + 1;
+    for (size_t reach = found_[first].End(); last < found_count_ && found_[last].start < reach; ++last) {
+      reach = std::max(reach, found_[last].End());
+    }
+    if (last == first + 1) {
+      found_[kept++] = found_[first];
+    } else {
+      cluster_.assign(found_.begin() + static_cast<ptrdiff_t>(first), found_.begin() + static_cast<ptrdiff_t>(last));
+      kept = ChooseInCluster(kept);
+    }
+    first = last;
+  }
+  found_count_ = kept;
+}
+
+// The occurrences of cluster_ that are replaced, written to found_ from `kept` on, by start; returns
+// where they end. Pair by pair in their order, each one left to right: an occurrence is replaced
+// unless it overlaps one its own pair replaces just before it or one an earlier pair replaces.
+size_t PairPasses::ChooseInCluster(size_t kept) {
+  const size_t cluster_start = kept;
+  uint32_t ranks = 0;
+  for (const Occurrence& o : cluster_) ranks |= 1u << o.rank;
+  for (; ranks != 0; ranks &= ranks - 1) {
+    const auto rank = static_cast<uint32_t>(std::countr_zero(ranks));
+    const auto earlier = std::span(found_).subspan(cluster_start, kept - cluster_start);
+    size_t free_from = 0;
+    for (const Occurrence& o : cluster_) {
+      if (o.rank != rank || o.start < free_from) continue;
+      if (std::any_of(earlier.begin(), earlier.end(),
+                      [&o](const Occurrence& r) { return r.start < o.End() && o.start < r.End(); })) {
+        continue;
+      }
+      found_[kept++] = o;
+      free_from = o.End();
+    }
+  }
+  std::sort(found_.begin() + static_cast<ptrdiff_t>(cluster_start), found_.begin() + static_cast<ptrdiff_t>(kept),
+            [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
+  return kept;
+}
+
+namespace {
+
+// Copies `count` bytes 64 at a time, reading and writing up to 63 bytes past both ends, which
+// the callers keep readable and writable: a few wide moves cost less than a call for the short
+// stretches between occurrences. Returns the end of what it copied.
+char* CopyWide(char* to, const char* from, size_t count) {
+  std::memcpy(to, from, 64);
+  for (size_t done = 64; done < count; done += 64) std::memcpy(to + done, from + done, 64);
+  return to + count;
+}
+
+}  // namespace
+
+// The text with the chosen occurrences replaced. The text is followed by kScanSlack readable
+// bytes.
+void PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::string& out) const {
+  const std::span replaced = std::span(found_).first(found_count_);
+  size_t size = text.size();
+  for (const Occurrence& o : replaced) size = size - o.length + pass.tos[o.rank].size;
+  out.resize(size + 64);
+  char* to = out.data();
+  size_t taken = 0;
+  for (const Occurrence& o : replaced) {
+    to = CopyWide(to, text.data() + taken, o.start - taken);
+    const Pass::Key& replacement = pass.tos[o.rank];
+    std::memcpy(to, replacement.bytes, 32);  // at most 25 bytes of it count
+    to += replacement.size;
+    taken = o.End();
+  }
+  CopyWide(to, text.data() + taken, text.size() - taken);
+  out.resize(size);
+}
+
+}  // namespace zorva
