@@ -22,6 +22,11 @@ constexpr size_t kPassPairs = 32;
 constexpr size_t kScanSlack = 128;
 // The text is scanned for candidates this much at a time, then they are checked.
 constexpr size_t kWindowBytes = 8 * 1024;
+// Past this many occurrences in a text, or this many overlapping one another, the pairs of a pass
+// are applied one after the other instead: settling them at once would cost more memory, or time
+// growing with the square of the cluster. Ordinary text stays far below either.
+constexpr size_t kMostFound = 64 * 1024;
+constexpr size_t kLargestCluster = 64;
 
 // Whether `later` placed `offset` bytes after the start of `inserted` (before it, when negative)
 // agrees with it on every byte the two share, sharing at least one.
@@ -74,18 +79,16 @@ struct PairPasses::Pass {
   bool line_feed_first = false;  // a string begins with a line feed
 
   void Add(const ReplacementPair& pair) {
-    const size_t rank = pairs.size();
-    const unsigned bucket = 1u << (rank % 8);
+    const auto rank = static_cast<uint32_t>(pairs.size());
+    const unsigned bucket = 1u << ChooseBucket(pair.From);
     pairs.push_back(&pair);
     froms.emplace_back(pair.From);
     tos.emplace_back(pair.To);
     for (size_t at = 0; at < kHeadBytes; ++at) {
       for (unsigned nibble = 0; nibble < 16; ++nibble) {
-        const bool any = at >= pair.From.size();
-        const auto c = any ? 0u : static_cast<uint8_t>(pair.From[at]);
         for (size_t lane : {0u, 16u}) {
-          if (any || (c & 0x0F) == nibble) low[at][lane + nibble] |= bucket;
-          if (any || (c >> 4) == nibble) high[at][lane + nibble] |= bucket;
+          if (NibblesAt(pair.From, at, 0) >> nibble & 1) low[at][lane + nibble] |= bucket;
+          if (NibblesAt(pair.From, at, 4) >> nibble & 1) high[at][lane + nibble] |= bucket;
         }
       }
     }
@@ -94,6 +97,40 @@ struct PairPasses::Pass {
     }
     ranks_starting_with[static_cast<uint8_t>(pair.From[0])] |= 1u << rank;
     line_feed_first = line_feed_first || pair.From[0] == '\n';
+  }
+
+ private:
+  // The low (shift 0) or high (shift 4) nibbles a string allows at byte `at`: one, or all past
+  // its end.
+  static uint32_t NibblesAt(std::string_view from, size_t at, unsigned shift) {
+    return at < from.size() ? 1u << ((static_cast<uint8_t>(from[at]) >> shift) & 0x0F) : 0xFFFFu;
+  }
+
+  // How many three-byte heads bucket b lets through, with the heads of `from` added.
+  size_t HeadsWith(unsigned b, std::string_view from) const {
+    size_t heads = 1;
+    for (size_t at = 0; at < kHeadBytes; ++at) {
+      uint32_t lows = NibblesAt(from, at, 0), highs = NibblesAt(from, at, 4);
+      for (unsigned nibble = 0; nibble < 16; ++nibble) {
+        lows |= static_cast<uint32_t>(low[at][nibble] >> b & 1) << nibble;
+        highs |= static_cast<uint32_t>(high[at][nibble] >> b & 1) << nibble;
+      }
+      heads *= static_cast<size_t>(std::popcount(lows) * std::popcount(highs));
+    }
+    return heads;
+  }
+
+  // An empty bucket while there is one; then the bucket that lets the fewest more heads through,
+  // so that few candidates are compared in vain.
+  unsigned ChooseBucket(std::string_view from) const {
+    if (pairs.size() < 8) return static_cast<unsigned>(pairs.size());
+    unsigned best = 0;
+    size_t best_growth = SIZE_MAX;
+    for (unsigned b = 0; b < 8; ++b) {
+      const size_t growth = HeadsWith(b, from) - HeadsWith(b, "");
+      if (growth < best_growth) best = b, best_growth = growth;
+    }
+    return best;
   }
 };
 
@@ -120,14 +157,36 @@ void PairPasses::Apply(std::string& text) {
     const size_t size = text.size();
     text.append(kScanSlack, '\0');
     const std::string_view lines(text.data(), size);
-    FindAll(pass, lines);
-    if (found_count_ == 0) {
+    const bool settled = FindAll(pass, lines) && ChooseReplaced();
+    if (settled && found_count_ == 0) {
       text.resize(size);
       continue;
     }
-    ChooseReplaced();
-    WriteReplaced(pass, lines, out_);
+    if (settled) {
+      WriteReplaced(pass, lines, out_);
+    } else {
+      ApplyOneByOne(pass, lines, out_);
+    }
     text.swap(out_);
+  }
+}
+
+// The pass's pairs one after the other over each line: for a text whose strings overlap so
+// thickly that settling them all at once would take more memory or time than the text is worth.
+void PairPasses::ApplyOneByOne(const Pass& pass, std::string_view text, std::string& out) {
+  out.clear();
+  std::string line, replaced;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find("\r\n", start), text.size());
+    line.assign(text.substr(start, end - start));
+    for (const ReplacementPair* pair : pass.pairs) {
+      replaced.clear();
+      ReplacePairInto(line, *pair, replaced, true);
+      line.swap(replaced);
+    }
+    out += line;
+    if (end < text.size()) out += "\r\n";
+    start = end + 2;
   }
 }
 
@@ -167,7 +226,7 @@ __attribute__((target("avx2"))) bool KeyAt(const char* at, const char* key, uint
 // Every occurrence of every string of the pass, overlapping ones included, in the order of their
 // starts (of the pass's pairs at one start, in pair order). The text is followed by kScanSlack
 // readable bytes, which no occurrence takes.
-void PairPasses::FindAll(const Pass& pass, std::string_view text) {
+bool PairPasses::FindAll(const Pass& pass, std::string_view text) {
   found_count_ = 0;
   size_t scanned = 0;
 #ifdef ZORVA_AVX2
@@ -175,12 +234,14 @@ void PairPasses::FindAll(const Pass& pass, std::string_view text) {
     while (text.size() - scanned >= 64) {
       const size_t window = std::min(kWindowBytes, (text.size() - scanned) & ~size_t{63});
       CheckCandidates(pass, text, scanned, MarkCandidates(pass, text.data() + scanned, window));
+      if (found_count_ > kMostFound) return false;
       scanned += window;
     }
   }
 #endif
-  FindByteByByte(pass, text, scanned);
+  if (!FindByteByByte(pass, text, scanned)) return false;
   if (pass.line_feed_first) DropLineFeedTakers(text);
+  return true;
 }
 
 // Drops the occurrences that would take the line feed of a line end.
@@ -233,6 +294,7 @@ __attribute__((target("avx2"))) void PairPasses::CheckCandidates(const Pass& pas
   const Pass::Key* const froms = pass.froms.data();
   Occurrence* found = found_.data();
   size_t kept = found_count_;
+  size_t room = found_.size();
   auto check = [&](size_t start, uint32_t rank) __attribute__((target("avx2"))) {
     const Pass::Key& key = froms[rank];
     const bool fits = start + key.size <= text.size();
@@ -243,34 +305,41 @@ __attribute__((target("avx2"))) void PairPasses::CheckCandidates(const Pass& pas
     const size_t start = offset + candidates[i].start;
     uint32_t ranks = pass.ranks_of_buckets[candidates[i].buckets];
     check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
-    ranks &= ranks - 1;
-    if (ranks != 0) [[unlikely]] {
-      found_count_ = kept;
-      MakeRoom(static_cast<size_t>(std::popcount(ranks)) + count - i);
-      found = found_.data();
-      for (; ranks != 0; ranks &= ranks - 1) check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
+    // Room is kept for one occurrence of each candidate still to come; another string at the
+    // same start may need more.
+    for (ranks &= ranks - 1; ranks != 0; ranks &= ranks - 1) {
+      if (kept + count - i > room) [[unlikely]] {
+        found_count_ = kept;
+        MakeRoom(count - i + 32);
+        found = found_.data();
+        room = found_.size();
+      }
+      check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
     }
   }
   found_count_ = kept;
 }
 #endif
 
-// The occurrences that start from `from` on, each start looked at in turn.
-void PairPasses::FindByteByByte(const Pass& pass, std::string_view text, size_t from) {
+// The occurrences that start from `from` on, each start looked at in turn; false past kMostFound.
+bool PairPasses::FindByteByByte(const Pass& pass, std::string_view text, size_t from) {
   for (size_t start = from; start < text.size(); ++start) {
     for (uint32_t ranks = pass.ranks_starting_with[static_cast<uint8_t>(text[start])]; ranks != 0; ranks &= ranks - 1) {
       const auto rank = static_cast<uint32_t>(std::countr_zero(ranks));
       if (!text.substr(start).starts_with(pass.pairs[rank]->From)) continue;
       MakeRoom(1);
       found_[found_count_++] = {start, rank, pass.froms[rank].size};
+      if (found_count_ > kMostFound) return false;
     }
   }
+  return true;
 }
 
 // Leaves in found_ the occurrences each pair of the pass replaces when the pairs act one after
 // the other. Only occurrences that overlap decide anything between them, so each cluster of
-// overlapping ones is settled on its own and a lone occurrence is simply replaced.
-void PairPasses::ChooseReplaced() {
+// overlapping ones is settled on its own and a lone occurrence is simply replaced. False for a
+// cluster too large to settle this way.
+bool PairPasses::ChooseReplaced() {
   size_t kept = 0;
   for (size_t first = 0; first < found_count_;) {
     size_t last = first + 1;
@@ -279,6 +348,8 @@ void PairPasses::ChooseReplaced() {
     }
     if (last == first + 1) {
       found_[kept++] = found_[first];
+    } else if (last - first > kLargestCluster) {
+      return false;
     } else {
       cluster_.assign(found_.begin() + static_cast<ptrdiff_t>(first), found_.begin() + static_cast<ptrdiff_t>(last));
       kept = ChooseInCluster(kept);
@@ -286,6 +357,7 @@ void PairPasses::ChooseReplaced() {
     first = last;
   }
   found_count_ = kept;
+  return true;
 }
 
 // The occurrences of cluster_ that are replaced, written to found_ from `kept` on, by start; returns

@@ -48,15 +48,16 @@ class PairPasses {
     uint32_t buckets;
   };
 
-  void FindAll(const Pass& pass, std::string_view text);
+  bool FindAll(const Pass& pass, std::string_view text);
   size_t MarkCandidates(const Pass& pass, const char* bytes, size_t size);
   void CheckCandidates(const Pass& pass, std::string_view text, size_t offset, size_t count);
-  void FindByteByByte(const Pass& pass, std::string_view text, size_t from);
+  bool FindByteByByte(const Pass& pass, std::string_view text, size_t from);
   void DropLineFeedTakers(std::string_view text);
   void MakeRoom(size_t more);
-  void ChooseReplaced();
+  bool ChooseReplaced();
   size_t ChooseInCluster(size_t kept);
   void WriteReplaced(const Pass& pass, std::string_view text, std::string& out) const;
+  static void ApplyOneByOne(const Pass& pass, std::string_view text, std::string& out);
 
   std::vector<Pass> passes_;
   // Every occurrence of the pass's strings, by start, then those that are replaced: the first

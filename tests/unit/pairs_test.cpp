@@ -185,6 +185,37 @@ TEST(PairPasses, PairsThatCannotActOnOneAnotherShareAScan) {
   EXPECT_EQ(PairPasses(Pairs({{"", "x"}})).PassCount(), 0u);
 }
 
+// Strings that overlap at every start of long lines, in numbers no ordinary text reaches: each
+// line still comes out as the pairs one after the other make it.
+TEST(PairPasses, ThickOverlapsGiveWhatThePairsGive) {
+  std::vector<ReplacementPair> thirty_two;  // all found at each start
+  for (char c = 'A'; thirty_two.size() < 32; ++c) thirty_two.push_back({"aa", std::string(1, c)});
+  struct Case {
+    std::vector<ReplacementPair> pairs;
+    std::string line;
+  } cases[] = {
+      {thirty_two, std::string(20001, 'a')},
+      {Pairs({{"aa", "x"}, {"ab", "c"}}), std::string(3000, 'a') + "b" + std::string(3000, 'a')},
+      {Pairs({{"ab", "x"}, {"ba", "y"}, {"\n", "z"}}), [] {
+         std::string line;
+         while (line.size() < 5000) line += "ab";
+         return line + "\nba";
+       }()},
+  };
+  for (Case& c : cases) {
+    std::string text = c.line + "\r\n" + c.line + "\r\n\nx";
+    PairList = c.pairs;
+    std::string expected = c.line, last = "\nx";
+    ReplaceAllPairs(expected);
+    ReplaceAllPairs(last);
+    FreePairs(PairList);
+    PairPasses passes(c.pairs);
+    EXPECT_EQ(passes.PassCount(), 1u);
+    passes.Apply(text);
+    EXPECT_EQ(text, expected + "\r\n" + expected + "\r\n" + last) << c.line.substr(0, 10);
+  }
+}
+
 // Whatever the pairs, interacting and overlapping ones included, lines closed by carriage return
 // and line feed come out as each line would one pair after the other; a line feed of a line end
 // is never taken by a string that begins with one. Lines long and short, so that both the wide
