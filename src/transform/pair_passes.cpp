@@ -1,9 +1,9 @@
 #include "transform/pair_passes.h"
 
 #include <algorithm>
-#include <cstring>
-
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -106,16 +106,18 @@ struct PairPasses::Pass {
     return at < from.size() ? 1u << ((static_cast<uint8_t>(from[at]) >> shift) & 0x0F) : 0xFFFFu;
   }
 
-  // How many three-byte heads bucket b lets through, with the heads of `from` added.
-  size_t HeadsWith(unsigned b, std::string_view from) const {
+  // How many three-byte heads bucket b lets through; with `added`, once that string is in it too.
+  size_t Heads(unsigned b, const std::string_view* added) const {
     size_t heads = 1;
     for (size_t at = 0; at < kHeadBytes; ++at) {
-      uint32_t lows = NibblesAt(from, at, 0), highs = NibblesAt(from, at, 4);
+      const uint32_t added_lows = added ? NibblesAt(*added, at, 0) : 0;
+      const uint32_t added_highs = added ? NibblesAt(*added, at, 4) : 0;
+      size_t lows = 0, highs = 0;
       for (unsigned nibble = 0; nibble < 16; ++nibble) {
-        lows |= static_cast<uint32_t>(low[at][nibble] >> b & 1) << nibble;
-        highs |= static_cast<uint32_t>(high[at][nibble] >> b & 1) << nibble;
+        lows += ((low[at][nibble] >> b) | (added_lows >> nibble)) & 1;
+        highs += ((high[at][nibble] >> b) | (added_highs >> nibble)) & 1;
       }
-      heads *= static_cast<size_t>(std::popcount(lows) * std::popcount(highs));
+      heads *= lows * highs;
     }
     return heads;
   }
@@ -127,7 +129,7 @@ struct PairPasses::Pass {
     unsigned best = 0;
     size_t best_growth = SIZE_MAX;
     for (unsigned b = 0; b < 8; ++b) {
-      const size_t growth = HeadsWith(b, from) - HeadsWith(b, "");
+      const size_t growth = Heads(b, &from) - Heads(b, nullptr);
       if (growth < best_growth) best = b, best_growth = growth;
     }
     return best;
@@ -258,7 +260,7 @@ void PairPasses::DropLineFeedTakers(std::string_view text) {
 // the first three bytes fit a bucket, counted from `bytes`, with the buckets. They are
 // written eight at a time whether there are so many or not, so that no branch depends on how many
 // a stretch holds. Returns how many there are.
-__attribute__((target("avx2,bmi"))) size_t PairPasses::MarkCandidates(const Pass& pass, const char* bytes, size_t size) {
+__attribute__((target("avx2,bmi,popcnt"))) size_t PairPasses::MarkCandidates(const Pass& pass, const char* bytes, size_t size) {
   if (candidates_.size() < size + 64) candidates_.resize(size + 64);
   Candidate* const marks = candidates_.data();
   size_t count = 0;
