@@ -258,8 +258,8 @@ void PairPasses::DropLineFeedTakers(std::string_view text) {
 #ifdef ZORVA_AVX2
 // The candidates of `size` bytes (a multiple of 64) at `bytes`, in candidates_: the starts where
 // the first three bytes fit a bucket, counted from `bytes`, with the buckets. They are
-// written eight at a time whether there are so many or not, so that no branch depends on how many
-// a stretch holds. Returns how many there are.
+// written four at a time whether there are so many or not, so that few branches depend on how
+// many a stretch holds. Returns how many there are.
 __attribute__((target("avx2,bmi,popcnt"))) size_t PairPasses::MarkCandidates(const Pass& pass, const char* bytes, size_t size) {
   if (candidates_.size() < size + 64) candidates_.resize(size + 64);
   Candidate* const marks = candidates_.data();
@@ -275,8 +275,8 @@ __attribute__((target("avx2,bmi,popcnt"))) size_t PairPasses::MarkCandidates(con
     _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), first);
     _mm256_store_si256(reinterpret_cast<__m256i*>(buckets + 32), second);
     const auto here = static_cast<size_t>(std::popcount(starts));
-    for (size_t written = 0; written < here; written += 8) {
-      for (size_t k = 0; k < 8; ++k) {
+    for (size_t written = 0; written < here; written += 4) {
+      for (size_t k = 0; k < 4; ++k) {
         const auto at = static_cast<unsigned>(std::countr_zero(starts)) & 63;
         marks[count + written + k] = {static_cast<uint32_t>(block + at), buckets[at]};
         starts &= starts - 1;
