@@ -61,6 +61,7 @@ bool PairsInteract(const ReplacementPair& earlier, const ReplacementPair& later)
 struct PairPasses::Pass {
   static constexpr size_t kHeadBytes = 3;
   struct Key {
+    static_assert(kPairWordBytes <= 32, "a string is compared in one 32-byte load");
     alignas(32) char bytes[32];  // the string, then zeros
     uint32_t size;
     uint32_t mask;  // one bit per byte of the string

@@ -24,6 +24,7 @@ bool PairsInteract(const ReplacementPair& earlier, const ReplacementPair& later)
 
 class PairPasses {
  public:
+  // The pairs' strings are at most kPairWordBytes long, as a pair file holds them.
   explicit PairPasses(const std::vector<ReplacementPair>& pairs);
   ~PairPasses();
 

@@ -145,6 +145,10 @@ size_t PossibleStart(std::string_view text, std::string_view pattern, size_t pos
 // longer than this goes through the pair stream on its own.
 constexpr size_t kBatchBytes = 64 * 1024;
 
+bool IsLoneReturn(std::string_view text, size_t at) {
+  return text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n');
+}
+
 // A carriage return that no line feed follows, sixteen bytes at a time where the processor allows.
 bool HasLoneReturn(std::string_view text) {
   size_t at = 0;
@@ -157,7 +161,7 @@ bool HasLoneReturn(std::string_view text) {
   }
 #endif
   for (; at < text.size(); ++at) {
-    if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')) return true;
+    if (IsLoneReturn(text, at)) return true;
   }
   return false;
 }
@@ -168,7 +172,7 @@ void CloseLoneReturns(std::string& text) {
   std::string closed;
   for (size_t i = 0; i < text.size(); ++i) {
     closed += text[i];
-    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) closed += '\n';
+    if (IsLoneReturn(text, i)) closed += '\n';
   }
   text.swap(closed);
 }

@@ -225,7 +225,7 @@ TEST(PairPasses, GiveWhatThePairsGiveOneAfterTheOther) {
   std::mt19937& random = word.random;
   for (int round = 0; round < 2000; ++round) {
     std::vector<ReplacementPair> pairs(1 + random() % 12);
-    const std::string alphabet = round % 2 ? "ab c\n" : "abcdefgh";
+    const std::string alphabet = round % 2 ? "ab\x82 c\n" : "abcdefgh";
     for (ReplacementPair& pair : pairs) pair = {word(0, 4, alphabet), word(0, 6, alphabet)};
     std::string text, expected;
     for (size_t lines = random() % 5; lines > 0; --lines) {
