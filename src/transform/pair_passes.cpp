@@ -201,17 +201,29 @@ void PairPasses::MakeRoom(size_t more) {
 namespace {
 
 #ifdef ZORVA_AVX2
+// The nibble tables of a pass in vector registers, loaded once for a whole scan.
+struct HeadTables {
+  __m256i low[3], high[3];
+};
+
+__attribute__((target("avx2"))) HeadTables LoadHeadTables(const uint8_t (*low)[32], const uint8_t (*high)[32]) {
+  HeadTables tables;
+  for (size_t k = 0; k < 3; ++k) {
+    tables.low[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(low[k]));
+    tables.high[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(high[k]));
+  }
+  return tables;
+}
+
 // The buckets that allow the bytes at p, p + 1 and p + 2 as a string's first three, for the 32
 // starts p from `at` on.
-__attribute__((target("avx2"))) __m256i BucketsAt(const char* at, const uint8_t (*low)[32], const uint8_t (*high)[32]) {
+__attribute__((target("avx2"))) __m256i BucketsAt(const char* at, const HeadTables& tables) {
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   __m256i buckets = _mm256_set1_epi8(-1);
   for (size_t k = 0; k < 3; ++k) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k));
-    const __m256i by_low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(low[k])),
-                                               _mm256_and_si256(x, nibble));
-    const __m256i by_high = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(high[k])),
-                                                _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
+    const __m256i by_low = _mm256_shuffle_epi8(tables.low[k], _mm256_and_si256(x, nibble));
+    const __m256i by_high = _mm256_shuffle_epi8(tables.high[k], _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
     buckets = _mm256_and_si256(buckets, _mm256_and_si256(by_low, by_high));
   }
   return buckets;
@@ -266,9 +278,11 @@ __attribute__((target("avx2,bmi,popcnt"))) size_t PairPasses::MarkCandidates(con
   Candidate* const marks = candidates_.data();
   size_t count = 0;
   alignas(32) uint8_t buckets[64];
+  // In registers: a table read through memory would be read again after every store of a mark.
+  const HeadTables tables = LoadHeadTables(pass.low, pass.high);
   for (size_t block = 0; block < size; block += 64) {
-    const __m256i first = BucketsAt(bytes + block, pass.low, pass.high);
-    const __m256i second = BucketsAt(bytes + block + 32, pass.low, pass.high);
+    const __m256i first = BucketsAt(bytes + block, tables);
+    const __m256i second = BucketsAt(bytes + block + 32, tables);
     const __m256i zero = _mm256_setzero_si256();
     uint64_t starts = ~(static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, zero)))) << 32 |
                         static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, zero))));
