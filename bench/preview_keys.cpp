@@ -18,6 +18,7 @@
 #include "control/line_operation.h"
 #include "control/program_state.h"
 #include "control/selection.h"
+#include "control/work_files.h"
 #include "platform/machine.h"
 #include "print/page_formatter.h"
 #include "print/print_preview.h"
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
   const auto scan_start = Clock::now();
   {
     zorva::TextReader text;
-    text.Open(zorva::kWorkFile1);
+    text.Open(zorva::WorkFile(1));
     std::string piece;
     bool ended = false;
     while (!text.AtEnd()) zorva::ReadChunk(text, piece, ended);

@@ -30,9 +30,8 @@ void AskReportName() {
 
 // Opens the report; a failure is told and makes the report unusable for this menu choice.
 bool OpenOrTell(TextWriter& report, bool append) {
-  errno = 0;
-  if (OpenOutput(report, ReportName, append)) return true;
-  const int error = report.Error() ? report.Error() : (errno ? errno : ENODEV);
+  const int error = OpenOutput(report, ReportName, append);
+  if (error == 0) return true;
   ReportFileError("Non posso scrivere il rapporto su"_dos, ReportName, error);
   g_report_usable = false;
   return false;
@@ -68,7 +67,7 @@ void AddReportRecord(std::string_view counter_header, RecordWriter write_record)
   if (!OpenOrTell(report, true)) return;
   TextReader text;
   if (!text.Open(CurrentFile)) {
-    ReportFileError("Non posso leggere il file"_dos, CurrentFile, errno ? errno : EIO);
+    ReportFileError("Non posso leggere il file"_dos, CurrentFile, text.Error());
     CloseReport(report);
     return;
   }

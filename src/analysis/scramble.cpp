@@ -120,7 +120,7 @@ void TransformCurrentFile(const ScrambleRun& run) {
   const std::string target = parts.directory + parts.name + std::string(run.extension);
   TextReader in;
   if (!in.Open(CurrentFile)) {
-    ReportFileError("Non posso leggere il file"_dos, CurrentFile, errno ? errno : EIO);
+    ReportFileError("Non posso leggere il file"_dos, CurrentFile, in.Error());
     return;
   }
   if (SameFile(CurrentFile, target)) {

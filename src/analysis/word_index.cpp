@@ -120,7 +120,7 @@ constexpr std::string_view kIndexIntro =
 ZORVA_WORD_LOOP bool CountWords(const std::string& file) {
   TextReader text;
   if (!text.Open(file)) {
-    ReportFileError("Non posso leggere il file"_dos, file, errno ? errno : EIO, "Nessun indice creato."_dos);
+    ReportFileError("Non posso leggere il file"_dos, file, text.Error(), "Nessun indice creato."_dos);
     return false;
   }
   WriteMarkup("^C10     /-^C11PAROLE^C10-\\%n^C11ESAMINATE  INSERITE%n^C15");
@@ -176,6 +176,7 @@ void BuildWordIndex() {
       WriteIndexFile(index_name);
     }
   } catch (const std::bad_alloc&) {
+    FreeWordList(WordList);  // first: telling the user needs memory too
     WriteLineEnd();
     SetTextColour(12);
     WritePlain("!!! ERRORE !!! Memoria esaurita: troppe parole diverse, nessun indice creato."_dos);

@@ -1,12 +1,11 @@
 #include "control/line_operation.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "console/prompts.h"
 #include "control/file_errors.h"
 #include "control/selection.h"
+#include "control/work_files.h"
 #include "platform/dos_text.h"
 
 namespace zorva {
@@ -20,10 +19,9 @@ bool g_active = false;
 // allows it (instant, and the data stays put since the new content goes to a new file), a copy
 // otherwise.
 bool KeepOldContent(const std::string& file) {
-  const std::string work = HostPath(kWorkFile1);
-  ::unlink(work.c_str());  // a stale work file of an interrupted run; the file itself is whole
-  if (::link(HostPath(file).c_str(), work.c_str()) == 0) return true;
-  return CopyFileKeepTime(file, kWorkFile1) == 0;
+  const std::string& work = WorkFile(1);
+  RemoveFile(work);  // a stale work file of an interrupted run; the file itself is whole
+  return LinkResolved(file, work) == 0 || CopyFileKeepTime(file, work) == 0;
 }
 
 }  // namespace
@@ -35,19 +33,19 @@ bool BeginLineOperation() {
   ShowWait();
   AbandonLineOperation();
   const std::string& file = CurrentFile;
-  if (!ReadStamp(file, g_stamp) || !IsRegularFile(file)) {
-    ReportFileError("Non posso leggere il file"_dos, file, errno ? errno : ENOENT);
+  if (const int error = RegularFileError(file); error != 0 || !ReadStamp(file, g_stamp)) {
+    ReportFileError("Non posso leggere il file"_dos, file, error ? error : ENOENT);
     return false;
   }
   // Where no work file can be made here, the file itself is read: it stays untouched until the
   // new content replaces it.
   const bool have_work_file = KeepOldContent(file);
-  if (!SourceCopy.Open(have_work_file ? std::string_view(kWorkFile1) : std::string_view(file)) ||
-      !g_replacement.Begin(file, AtLink::kFollowLink)) {
-    const int error = errno ? errno : EIO;
+  const bool opened = SourceCopy.Open(have_work_file ? WorkFile(1) : file);
+  if (!opened || !g_replacement.Begin(file, AtLink::kFollowLink)) {
+    const int error = !opened ? SourceCopy.Error() : g_replacement.Error();
     SourceCopy.Close();
-    RemoveFile(kWorkFile1);
-    ReportFileError("Non posso riscrivere il file"_dos, file, error, "Il file resta com'era."_dos);
+    if (have_work_file) RemoveFile(WorkFile(1));
+    ReportFileError("Non posso riscrivere il file"_dos, file, error ? error : EIO, "Il file resta com'era."_dos);
     return false;
   }
   g_active = true;
@@ -74,7 +72,7 @@ bool EndLineOperation() {
   } else {
     g_replacement.Abandon();
   }
-  RemoveFileUnwaited(kWorkFile1);
+  RemoveFileUnwaited(WorkFile(1));
   if (!ok) {
     ReportFileError("Non ho potuto riscrivere il file"_dos, CurrentFile, error ? error : EIO,
                     "Il file resta com'era."_dos);
@@ -87,7 +85,7 @@ void AbandonLineOperation() {
   g_active = false;
   SourceCopy.Close();
   g_replacement.Abandon();
-  RemoveFile(kWorkFile1);
+  RemoveFile(WorkFile(1));
 }
 
 }  // namespace zorva

@@ -1,5 +1,5 @@
 // The frame through which every operation rewrites the current file: the file is kept whole as
-// "$ZORVA$1.TMP" in the current directory, read from there in chunks of at most 220 bytes of one
+// the run's first work file ("$ZORVA$1.TMP") in the current directory, read from there in chunks of at most 220 bytes of one
 // line, and the new content is written beside the file and put in its place only once it is
 // complete. The file keeps its date and time; a failed write leaves the old content and says so.
 #pragma once
@@ -11,9 +11,6 @@
 
 namespace zorva {
 
-inline constexpr std::string_view kWorkFile1 = "$ZORVA$1.TMP";
-inline constexpr std::string_view kWorkFile2 = "$ZORVA$2.TMP";
-inline constexpr std::string_view kWorkFile3 = "$ZORVA$3.TMP";
 inline constexpr size_t kChunkBytes = 220;
 
 // Open during an operation: the old content, and the new content being written.
@@ -52,6 +49,34 @@ bool RewriteByChunks(Change change) {
   }
   return EndLineOperation();
 }
+
+// Re-cuts what a pass leaves of each line into the chunks that a later pass would read from a file
+// holding that result (at most 220 bytes of one line, the last one closing it), so that two passes
+// can run in one rewrite and the file is replaced once, by the result of both.
+class ChunkRecutter {
+ public:
+  // Takes what a pass left of a chunk; hands each chunk that is now complete to
+  // emit(chunk, line_ended), which may change it.
+  template <typename Emit>
+  void Put(std::string_view piece, bool line_ended, Emit&& emit) {
+    pending_.append(piece);
+    size_t start = 0;
+    // A chunk of exactly 220 bytes closes its line only when the line ends there: held until known.
+    for (; pending_.size() - start > kChunkBytes; start += kChunkBytes) {
+      chunk_.assign(pending_, start, kChunkBytes);
+      emit(chunk_, false);
+    }
+    pending_.erase(0, start);
+    if (!line_ended) return;
+    chunk_.swap(pending_);
+    pending_.clear();
+    emit(chunk_, true);
+  }
+
+ private:
+  std::string pending_;  // bytes of the current line not handed on yet, at most 220
+  std::string chunk_;
+};
 
 // Drops an operation in progress (the program is ending): the old content stays in place.
 void AbandonLineOperation();

@@ -1,6 +1,7 @@
 #include "control/menu.h"
 
 #include <array>
+#include <new>
 #include <string>
 
 #include "console/keyboard.h"
@@ -8,6 +9,7 @@
 #include "console/prompts.h"
 #include "console/tones.h"
 #include "control/dispatch.h"
+#include "control/program_state.h"
 #include "control/selection.h"
 #include "control/start.h"
 #include "platform/dos_text.h"
@@ -179,7 +181,13 @@ void DrawMenu(bool show_all) {
 }
 
 void RunOperation() {
-  if (const OperationFn run = FindOperation(ChosenKey)) run();
+  const OperationFn run = FindOperation(ChosenKey);
+  if (!run) return;
+  try {
+    run();
+  } catch (const std::bad_alloc&) {
+    EndOperationOutOfMemory();
+  }
 }
 
 void ShowInfo() {

@@ -6,11 +6,13 @@
 #include "analysis/word_index.h"
 #include "analysis/word_search.h"
 #include "console/console_state.h"
+#include "console/markup.h"
 #include "control/line_operation.h"
 #include "control/menu.h"
 #include "control/report_name.h"
 #include "control/selection.h"
 #include "control/start.h"
+#include "platform/dos_text.h"
 #include "platform/files.h"
 #include "print/page_formatter.h"
 #include "print/print_menu.h"
@@ -50,6 +52,18 @@ void ResetProgramState() {
 void CleanUpWorkFiles() {
   AbandonLineOperation();
   AbandonPrintOperation();
+}
+
+void EndOperationOutOfMemory() {
+  CleanUpWorkFiles();
+  FreeWordList(WordList);
+  FreePairs(PairList);
+  WriteLineEnd();
+  SetTextColour(12);
+  WritePlain("!!! ERRORE !!! Memoria esaurita: l'operazione non è stata completata."_dos);
+  SetTextColour(15);
+  WritePlain(" Il file resta com'era."_dos);
+  WriteLineEnd();
 }
 
 }  // namespace zorva

@@ -2,9 +2,9 @@
 
 #include "console/markup.h"
 #include "platform/dos_text.h"
-#include "control/line_operation.h"
 #include "control/selection.h"
 #include "control/start.h"
+#include "control/work_files.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/text.h"

@@ -6,9 +6,9 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "control/file_errors.h"
-#include "control/line_operation.h"
 #include "control/menu.h"
 #include "control/start.h"
+#include "control/work_files.h"
 #include "platform/dos_text.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -21,8 +21,6 @@ std::string CurrentFile;
 uint8_t QuitState = 0;
 
 namespace {
-
-constexpr size_t kNameCapacity = 255;
 
 // Backup names claimed in this run, each with the file (as on disk) whose backup it holds.
 std::map<std::string, std::string> g_backup_owners;
@@ -49,11 +47,6 @@ void ResetSelectionState() {
 
 bool FileExists(std::string_view name) { return CanOpenReadWrite(name); }
 
-bool IsWorkFileName(std::string_view name) {
-  const std::string upper = UpperAsciiCopy(name);
-  return upper == kWorkFile1 || upper == kWorkFile2 || upper == kWorkFile3;
-}
-
 bool IsBackupName(std::string_view name) { return UpperAsciiCopy(name).find(".BAK") != std::string::npos; }
 
 std::string BackupNameOf(std::string_view file) {
@@ -69,7 +62,7 @@ void GetFilePattern() {
   const auto& params = TheMachine().parameters;
   FilePattern.clear();
   for (size_t i = 1; i < params.size() && FilePattern.empty(); ++i) {
-    if (IsPatternParameter(params[i])) FilePattern = CutTo(params[i], kNameCapacity);
+    if (IsPatternParameter(params[i])) FilePattern = params[i];
   }
   if (!FilePattern.empty()) {
     UpperAscii(FilePattern);
@@ -132,7 +125,7 @@ int ForEachSelectedFile(const std::function<void(const std::string&)>& on_backup
       on_backup(entry.name);
       continue;
     }
-    CurrentFile = CutTo(directory + entry.name, kNameCapacity);
+    CurrentFile = directory + entry.name;
     ++count;
     if (!on_file(entry.name)) break;
   }
@@ -145,6 +138,7 @@ void MenuSession() {
         [](const std::string& name) { WriteMarkup("^C14Non posso creare il file .BAK di \"^C10" + name + "^C14\" !%n"); },
         [](const std::string&) {
           SetTextColour(15);
+          RemoveLeftoversBeside(CurrentFile);
           MakeBackup();
           return true;
         });
@@ -155,6 +149,7 @@ void MenuSession() {
     }
   } else {
     RequireCurrentFile();
+    RemoveLeftoversBeside(CurrentFile);
     MakeBackup();
   }
   while (QuitState == 0) MenuPass();

@@ -8,6 +8,7 @@
 
 namespace zorva {
 
+// Names are held whole, whatever their length: a prefix of a name would name another file.
 extern std::string FilePattern;  // upper-cased, never empty once chosen
 extern std::string CurrentFile;  // directory of the pattern + the name found on disk
 extern uint8_t QuitState;        // 0 go on with this file, 1 finished with it, 2 finished with all
@@ -30,8 +31,6 @@ std::string BackupNameOf(std::string_view file);
 // True when the entry may be worked on: a writable ordinary file.
 inline bool PassesAttributeTest(uint8_t attribute) { return attribute == 0x20; }
 bool IsBackupName(std::string_view name);
-// The program's own work files ("$ZORVA$1.TMP" ...) are never selected: they are replaced freely.
-bool IsWorkFileName(std::string_view name);
 
 // Visits the files the pattern selects, in name order, searching the directory as it goes: a
 // backup file is handed to on_backup(name) and skipped; any other file becomes CurrentFile and is

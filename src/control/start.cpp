@@ -2,10 +2,12 @@
 
 #include "console/keyboard.h"
 #include "console/markup.h"
+#include "console/prompts.h"
 #include "console/tones.h"
 #include "control/line_operation.h"
 #include "control/program_state.h"
 #include "control/selection.h"
+#include "control/work_files.h"
 #include "platform/dos_text.h"
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -67,6 +69,16 @@ void WriteBanner() {
   WriteMarkup("Programma ^C10libero^C02 della ^C10Squadra ZORVA^C02, per chi scrive ogni giorno.%n^C07");
 }
 
+// A second run in a directory where another is at work says so, and waits until the notice has
+// been read: its work files carry its own number, and the other run's are left alone.
+void TakeWorkFiles() {
+  if (ClaimWorkFiles()) return;
+  WriteMarkup("^C14Un'altra ZORVA lavora in questa cartella: i miei file di lavoro sono ^C15");
+  WritePlain(WorkFile(1));
+  WriteMarkup("^C14 e seguenti.^C07%n");
+  WaitForKey();
+}
+
 void ShowVersion() {
   WritePlain("ZORVA " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
   WriteLineEnd();
@@ -89,8 +101,12 @@ void StartProgram() {
 
 int RunProgram() {
   ResetProgramState();
+  struct WorkFilesGivenBack {
+    ~WorkFilesGivenBack() { ReleaseWorkFiles(); }
+  } given_back;
   try {
     StartProgram();
+    TakeWorkFiles();
     GetFilePattern();
     RunFiles();
   } catch (const ProgramEnd&) {

@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -72,27 +76,80 @@ std::string FindComponent(const std::string& dir, std::string_view component) {
   return found;
 }
 
-std::string UniqueSibling(const std::string& path, const char* kind = ".new") {
+// Hidden siblings carry the number of the run that made them: ".zorva-PID-XXXXXXXX.new" (a new
+// content being written) or ".old" (an old content parked until it is removed).
+constexpr std::string_view kSiblingPrefix = ".zorva-";
+constexpr std::string_view kNewContent = ".new";
+constexpr std::string_view kParkedContent = ".old";
+
+std::string UniqueSibling(const std::string& path, std::string_view kind = kNewContent) {
   const PathParts parts = SplitPath(path);
   static std::mt19937_64 rng(std::random_device{}() ^ static_cast<uint64_t>(::getpid()));
-  char suffix[20];
-  std::snprintf(suffix, sizeof suffix, "%08llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
-  return parts.directory + ".zorva-" + suffix + kind;
+  char suffix[40];
+  std::snprintf(suffix, sizeof suffix, "%ld-%08llx", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
+  return parts.directory + std::string(kSiblingPrefix) + suffix + std::string(kind);
+}
+
+// The run number in a hidden sibling's name, or -1 when the name is not one of them.
+long SiblingOwner(std::string_view name, std::string_view& kind) {
+  if (name.substr(0, kSiblingPrefix.size()) != kSiblingPrefix || name.size() < kSiblingPrefix.size() + 4) return -1;
+  kind = name.substr(name.size() - 4);
+  if (kind != kNewContent && kind != kParkedContent) return -1;
+  long pid = 0;
+  size_t i = kSiblingPrefix.size();
+  for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) pid = pid * 10 + (name[i] - '0');
+  if (i == kSiblingPrefix.size() || i >= name.size() || name[i] != '-' || pid <= 0) return -1;
+  return pid;
+}
+
+// Opens a name for writing without following a link at its end and without waiting on a pipe.
+// A link found there is removed and the name created anew; a regular file or a character device
+// is taken; anything else is refused. Returns the descriptor, or -1 with the cause in `error`.
+int OpenOwnOutput(const std::string& path, int flags, int& error) {
+  const int base = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+  int fd = ::open(path.c_str(), base | O_CREAT | flags, 0666);
+  if (fd < 0 && errno == ELOOP) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path.c_str()) == 0) {
+      fd = ::open(path.c_str(), base | O_CREAT | O_EXCL | (flags & ~O_APPEND), 0666);
+    } else {
+      errno = ELOOP;
+    }
+  }
+  if (fd < 0) {
+    error = errno == ENXIO ? kNotAFile : errno;  // ENXIO: a pipe that nobody reads
+    return -1;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
+    ::close(fd);
+    return -1;
+  }
+  // O_TRUNC is left to here: a pipe or a socket opened above is never truncated.
+  if ((flags & O_TRUNC) && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 // Copies everything from `in` to the writer's file: in the kernel where it can, else through a
-// buffer. A planned write fault applies to both ways.
-bool CopyDescriptor(int in, TextWriter& out) {
-  if (!out.Flush()) return false;
+// buffer. A planned write fault applies to both ways. Returns 0 or the cause of the failure.
+int CopyDescriptor(int in, TextWriter& out) {
+  if (!out.Flush()) return out.Error();
   if (g_fault_budget < 0) {
     if (const int out_fd = out.Descriptor(); out_fd >= 0) {
       for (;;) {
         const ssize_t n = ::copy_file_range(in, nullptr, out_fd, nullptr, 1 << 30, 0);
-        if (n == 0) return true;
+        if (n == 0) return 0;
         if (n < 0) {
           if (errno == EINTR) continue;
           if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
-          return false;
+          return errno;
         }
       }
     }
@@ -102,10 +159,10 @@ bool CopyDescriptor(int in, TextWriter& out) {
   for (;;) {
     const ssize_t n = ::read(in, buf.get(), kCopyBuffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
     out.Write(std::string_view(buf.get(), static_cast<size_t>(n)));
-    if (!out.Ok()) return false;
+    if (!out.Ok()) return out.Error();
   }
 }
 
@@ -148,6 +205,27 @@ bool SameFile(std::string_view a, std::string_view b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+std::string RealPath(std::string_view name) {
+  const std::string path = HostPath(name.empty() ? "." : name);
+  char* real = ::realpath(path.c_str(), nullptr);  // any length the file system takes
+  if (!real) return path;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+std::vector<std::string> ListDirectory(std::string_view directory) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(directory.empty() ? "." : HostPath(directory).c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
 // ---- Whole files ----
 
 bool ReadStamp(std::string_view name, FileStamp& stamp) {
@@ -175,9 +253,18 @@ bool CanOpenReadWrite(std::string_view name) {
   return regular;
 }
 
-bool IsRegularFile(std::string_view name) {
+bool IsRegularFile(std::string_view name) { return RegularFileError(name) == 0; }
+
+bool IsDirectory(std::string_view name) {
   struct stat st;
-  return ::stat(HostPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(HostPath(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int RegularFileError(std::string_view name) {
+  struct stat st;
+  if (::stat(HostPath(name).c_str(), &st) != 0) return errno;
+  if (S_ISREG(st.st_mode)) return 0;
+  return S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
 }
 
 bool RemoveFile(std::string_view name) { return ::unlink(HostPath(name).c_str()) == 0; }
@@ -201,6 +288,9 @@ void RemoveFileUnwaited(std::string_view name) {
   // Two forks, so that the remover belongs to init and the program never waits for it.
   const pid_t child = ::fork();
   if (child == 0) {
+    // The copies of the run's descriptors would keep its locks (on the directory, on a new
+    // content) alive as long as the removal takes.
+    ::close_range(0, ~0U, 0);
     if (::fork() == 0) {
       ::unlink(parked.c_str());
     }
@@ -249,10 +339,15 @@ TextReader::~TextReader() { Close(); }
 
 bool TextReader::Open(std::string_view name) {
   Close();
+  error_ = 0;
   fd_ = ::open(HostPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0) return false;
-  struct stat st;
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
     Close();
     return false;
   }
@@ -348,30 +443,18 @@ bool TextReader::Seek(uint64_t offset) {
 TextWriter::TextWriter() : buf_(new char[kBufferSize]) {}
 TextWriter::~TextWriter() { Close(); }
 
-namespace {
-int OpenForWriting(std::string_view name, int flags) {
-  return ::open(HostPath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | flags, 0666);
-}
-}  // namespace
-
 bool TextWriter::Create(std::string_view name) {
   Close();
-  const int fd = OpenForWriting(name, O_TRUNC);
-  if (fd < 0) {
-    error_ = errno;
-    return false;
-  }
+  const int fd = OpenOwnOutput(HostPath(name), O_TRUNC, error_);
+  if (fd < 0) return false;
   Attach(std::make_unique<FdSink>(fd));
   return true;
 }
 
 bool TextWriter::Append(std::string_view name) {
   Close();
-  const int fd = OpenForWriting(name, O_APPEND);
-  if (fd < 0) {
-    error_ = errno;
-    return false;
-  }
+  const int fd = OpenOwnOutput(HostPath(name), O_APPEND, error_);
+  if (fd < 0) return false;
   Attach(std::make_unique<FdSink>(fd));
   return true;
 }
@@ -427,19 +510,20 @@ bool TextWriter::Close() {
   return error_ == 0;
 }
 
-bool OpenOutput(TextWriter& writer, std::string_view name, bool append) {
+int OpenOutput(TextWriter& writer, std::string_view name, bool append) {
   if (name.empty()) {
     writer.Attach(std::make_unique<ScreenSink>());
-    return true;
+    return 0;
   }
   if (IsDeviceName(name)) {
     int error = 0;
     auto sink = OpenDevice(name, error);
-    if (!sink) return false;
+    if (!sink) return error ? error : ENODEV;
     writer.Attach(std::move(sink));
-    return true;
+    return 0;
   }
-  return append ? writer.Append(name) : writer.Create(name);
+  const bool opened = append ? writer.Append(name) : writer.Create(name);
+  return opened ? 0 : (writer.Error() ? writer.Error() : EIO);
 }
 
 // ---- FileReplacement ----
@@ -448,13 +532,14 @@ FileReplacement::~FileReplacement() { Abandon(); }
 
 bool FileReplacement::Begin(std::string_view target, AtLink at_link) {
   Abandon();
-  target_ = HostPath(target);
-  char real[4096];
-  if (at_link == AtLink::kFollowLink && ::realpath(target_.c_str(), real)) target_ = real;
+  target_ = at_link == AtLink::kFollowLink ? RealPath(target) : HostPath(target);
   for (int attempt = 0; attempt < 8; ++attempt) {
     temp_ = UniqueSibling(target_);
     const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
+      // Held until the descriptor closes, by the run or by its end: a later run leaves a locked
+      // new content alone.
+      ::flock(fd, LOCK_EX | LOCK_NB);
       out_.Attach(std::make_unique<FdSink>(fd));
       return true;
     }
@@ -504,9 +589,9 @@ int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLi
   const std::string from = HostPath(source);
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (in < 0) return errno;
-  struct stat st;
+  struct stat st{};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
     ::close(in);
     return error;
   }
@@ -516,25 +601,78 @@ int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLi
     ::close(in);
     return replacement.Error() ? replacement.Error() : EIO;
   }
-  const bool copied = CopyDescriptor(in, replacement.Out());
-  const int copy_error = replacement.Out().Error() ? replacement.Out().Error() : errno;
+  const int copy_error = CopyDescriptor(in, replacement.Out());
   ::close(in);
-  if (!copied) {
+  if (copy_error != 0) {
     replacement.Abandon();
-    return copy_error ? copy_error : EIO;
+    return copy_error;
   }
   if (!replacement.Commit(stamp)) return replacement.Error() ? replacement.Error() : EIO;
   return 0;
 }
 
-bool CreateWorkFile(TextWriter& writer, std::string_view name) {
+int CreateWorkFile(TextWriter& writer, std::string_view name) {
   const std::string path = HostPath(name);
   // A stale work file (or anything planted under its name) is removed, never followed.
   ::unlink(path.c_str());
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    const int error = errno;
+    struct stat st;
+    return error == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : error;
+  }
   writer.Attach(std::make_unique<FdSink>(fd));
-  return true;
+  return 0;
+}
+
+int LinkResolved(std::string_view name, std::string_view link_name) {
+  // link() would name the symbolic link itself, whose relative target means another file once
+  // the new name lies in another directory.
+  if (::linkat(AT_FDCWD, HostPath(name).c_str(), AT_FDCWD, HostPath(link_name).c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return 0;
+  }
+  return errno;
+}
+
+bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+void RemoveDeadRunLeftovers(std::string_view directory) {
+  const std::string dir = directory.empty() ? std::string() : HostPath(directory);
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + '/';
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  const long own = static_cast<long>(::getpid());
+  while (dirent* e = ::readdir(d)) {
+    std::string_view kind;
+    const long owner = SiblingOwner(e->d_name, kind);
+    if (owner < 0 || owner == own || !ProcessIsGone(owner)) continue;
+    const std::string path = prefix + e->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    // A run in another process namespace may carry a number that looks gone here: its lock says
+    // it is alive.
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale) ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+bool DirectoryLock::TryLock(std::string_view directory) {
+  Release();
+  const std::string dir = directory.empty() ? std::string(".") : HostPath(directory);
+  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return true;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  const bool held_by_another = errno == EWOULDBLOCK;
+  Release();
+  return !held_by_another;
+}
+
+void DirectoryLock::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 void SetWriteFault(long long fail_after_bytes, int error_code) {

@@ -27,6 +27,13 @@ std::string HostPath(std::string_view name);
 // Two names that lead to the same file on disk (after HostPath; false when either is missing).
 bool SameFile(std::string_view a, std::string_view b);
 
+// The absolute path of the file a name leads to, through every symbolic link; the name as
+// HostPath gives it when it cannot be resolved (a missing file).
+std::string RealPath(std::string_view name);
+
+// The names in a directory ("" for the current one), "." and ".." left out.
+std::vector<std::string> ListDirectory(std::string_view directory);
+
 // ---- Whole files ----
 
 struct FileStamp {
@@ -38,8 +45,17 @@ bool ReadStamp(std::string_view name, FileStamp& stamp);
 FileStamp StampNow();
 bool WriteStamp(std::string_view name, const FileStamp& stamp);
 
+// An errno-style cause of the program's own: the name stands for neither a regular file nor a
+// device (a pipe, a socket), which the program neither reads nor writes, so that it never waits
+// for a reader or a writer that may not come.
+inline constexpr int kNotAFile = -1;
+
 bool CanOpenReadWrite(std::string_view name);
 bool IsRegularFile(std::string_view name);
+// A directory stands under the name itself (not through a link).
+bool IsDirectory(std::string_view name);
+// 0 for a regular file; otherwise the cause (ENOENT, EISDIR, kNotAFile ...).
+int RegularFileError(std::string_view name);
 bool RemoveFile(std::string_view name);
 // Removes a file whose data the program no longer needs without waiting for the space to be
 // freed: the name is gone when it returns.
@@ -96,9 +112,12 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
+  // Opens a regular file; anything else is refused with its cause in Error().
   bool Open(std::string_view name);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // Why the last Open failed (errno-style, or kNotAFile).
+  int Error() const { return error_; }
 
   // No byte left, or the next byte is 0x1A.
   bool AtEnd() {
@@ -139,6 +158,7 @@ class TextReader {
   size_t first_end_mark_ = 0;  // the first 0x1A in the buffer, or len_
   uint64_t file_offset_ = 0;  // offset just after the buffered bytes
   bool failed_ = false;
+  int error_ = 0;
 };
 
 class TextWriter {
@@ -150,7 +170,10 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates (or truncates) a file; false when it cannot.
+  // Creates (or truncates) a file, or extends it, never through a symbolic link: a link under
+  // the name is replaced by a new file. A character device (a terminal, /dev/null) is written as
+  // it is; a pipe or a socket is refused (kNotAFile), never waited on. False, with the cause in
+  // Error(), when it cannot.
   bool Create(std::string_view name);
   bool Append(std::string_view name);
   // Writes into a sink of the caller's choice (a device, the screen, a pipe).
@@ -196,8 +219,9 @@ class TextWriter {
 };
 
 // Opens where a report or printed text goes: "" is the screen, a device name its device (see
-// devices.h), anything else a file, created or (with append) extended. False when it cannot.
-bool OpenOutput(TextWriter& writer, std::string_view name, bool append);
+// devices.h), anything else a file, created or (with append) extended. Returns 0, or the
+// errno-style cause of the failure.
+int OpenOutput(TextWriter& writer, std::string_view name, bool append);
 
 // ---- Safe replacement of a file's content ----
 
@@ -208,10 +232,15 @@ enum class AtLink { kReplaceLink, kFollowLink };
 
 // Writes a new content beside the target and puts it in place with one rename, so that the
 // target is at every instant either wholly old or wholly new. Mode and stamp are carried over.
+// The new content is a hidden sibling named after the run (".zorva-PID-XXXXXXXX.new") and locked
+// while it is written, so that a later run can tell what a dead run left (see
+// RemoveDeadRunLeftovers).
 class FileReplacement {
  public:
   ~FileReplacement();
   bool Begin(std::string_view target, AtLink at_link = AtLink::kReplaceLink);
+  // The file that Commit replaces: with kFollowLink, the one the link leads to.
+  const std::string& Target() const { return target_; }
   TextWriter& Out() { return out_; }
   // Puts the new content in place with the given stamp; false (old content kept) on any failure.
   bool Commit(const FileStamp& stamp);
@@ -234,8 +263,38 @@ int CopyFileKeepTime(std::string_view source, std::string_view destination,
                      AtLink at_link = AtLink::kReplaceLink);
 
 // Creates a work file exclusively (never through a symbolic link), replacing a stale one of the
-// same name left by an interrupted run.
-bool CreateWorkFile(TextWriter& writer, std::string_view name);
+// same name left by an interrupted run. Returns 0, or the cause (EISDIR when a directory stands
+// under the name).
+int CreateWorkFile(TextWriter& writer, std::string_view name);
+
+// Gives the file `name` leads to (through symbolic links, relative ones resolved from where each
+// link lies) a second name `link_name`. Returns 0 or the cause.
+int LinkResolved(std::string_view name, std::string_view link_name);
+
+// Removes, in a directory ("" for the current one), the hidden partial contents and parked old
+// contents that runs of the program which are no longer alive left behind; the files of a run
+// that is still alive are never touched.
+void RemoveDeadRunLeftovers(std::string_view directory);
+
+// True when no process of this number is alive (a run that left its number in a name).
+bool ProcessIsGone(long pid);
+
+// Holds an exclusive lock on a directory for as long as it lives, so that one run at a time
+// owns what the program keeps there under fixed names.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  ~DirectoryLock() { Release(); }
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  // False when another process holds the lock. A directory that cannot be locked at all (a file
+  // system without locks) counts as held by no one.
+  bool TryLock(std::string_view directory);
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
 
 // ---- Faults, for tests: make writes fail after a number of bytes, as a full disk does ----
 

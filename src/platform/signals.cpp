@@ -40,6 +40,7 @@ void InstallSignalHandlers() {
   action.sa_flags = 0;  // no SA_RESTART: a blocked read or poll returns with EINTR
   for (int s : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigaction(s, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool TerminationRequested() { return termination_signal != 0; }

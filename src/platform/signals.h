@@ -5,8 +5,9 @@
 
 namespace zorva {
 
-// SIGTERM, SIGHUP and SIGINT ask the program to end; SIGWINCH notes a resize; SIGPIPE is ignored
-// (a closed pipe shows as a failed write). The handlers interrupt waits instead of restarting them.
+// SIGTERM, SIGHUP and SIGINT ask the program to end; SIGWINCH notes a resize; SIGPIPE and
+// SIGXFSZ are ignored (a closed pipe, or a file grown past the size limit, shows as a failed
+// write). The handlers interrupt waits instead of restarting them.
 void InstallSignalHandlers();
 
 // True once a signal has asked the program to end; a long loop may check it to stop early.

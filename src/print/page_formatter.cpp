@@ -10,6 +10,7 @@
 #include "control/file_errors.h"
 #include "control/line_operation.h"
 #include "control/selection.h"
+#include "control/work_files.h"
 #include "platform/dos_text.h"
 #include "platform/text.h"
 #include "print/print_settings.h"
@@ -96,11 +97,11 @@ class HeldRows {
   ~HeldRows() {
     reader_.Close();
     writer_.Close();
-    RemoveFile(kWorkFile3);
+    RemoveFile(WorkFile(3));
   }
   bool Open() {
-    if (!CreateWorkFile(writer_, kWorkFile3)) return Failed(errno);
-    if (!reader_.Open(kWorkFile3)) return Failed(errno);
+    if (const int error = CreateWorkFile(writer_, WorkFile(3))) return Failed(error);
+    if (!reader_.Open(WorkFile(3))) return Failed(reader_.Error());
     return true;
   }
   void Empty() { page_start_ = writer_.BytesWritten(); }
@@ -159,12 +160,12 @@ bool MoveLoneLines(TextReader& in, TextWriter& out) {
   bool previous_ended = true;
   std::string piece;
   bool ended = false;
-  if (!held.Open()) return ReportUnwritable(kWorkFile3, held.Error());
+  if (!held.Open()) return ReportUnwritable(WorkFile(3), held.Error());
   while (!in.AtEnd()) {
     if (row > text_rows) {
-      if (!held.Rewind()) return ReportUnwritable(kWorkFile3, held.Error());
+      if (!held.Rewind()) return ReportUnwritable(WorkFile(3), held.Error());
       row = 1 + SettlePageFoot(held, out, empty_mark, movable);
-      if (!held.ReadOk()) return ReportUnwritable(kWorkFile3, held.Error());
+      if (!held.ReadOk()) return ReportUnwritable(WorkFile(3), held.Error());
       held.Empty();
     }
     ReadChunk(in, piece, ended);
@@ -177,9 +178,9 @@ bool MoveLoneLines(TextReader& in, TextWriter& out) {
     previous_ended = ended;
     if (ended) ++row;
   }
-  if (!held.Rewind()) return ReportUnwritable(kWorkFile3, held.Error());
+  if (!held.Rewind()) return ReportUnwritable(WorkFile(3), held.Error());
   held.CopyRows(out, 0);
-  if (!held.ReadOk()) return ReportUnwritable(kWorkFile3, held.Error());
+  if (!held.ReadOk()) return ReportUnwritable(WorkFile(3), held.Error());
   return true;
 }
 
@@ -233,18 +234,18 @@ struct Pass {
 bool RunPasses(const std::vector<Pass>& passes) {
   std::string input = CurrentFile;
   for (size_t i = 0; i < passes.size(); ++i) {
-    const std::string_view output = (passes.size() - 1 - i) % 2 == 0 ? kWorkFile1 : kWorkFile2;
+    const std::string& output = (passes.size() - 1 - i) % 2 == 0 ? WorkFile(1) : WorkFile(2);
     WriteMarkup(passes[i].announcement);
     TextReader in;
-    if (!in.Open(input)) return ReportUnreadable(input, errno);
+    if (!in.Open(input)) return ReportUnreadable(input, in.Error());
     TextWriter out;
-    if (!CreateWorkFile(out, output)) return ReportUnwritable(output, errno);
+    if (const int error = CreateWorkFile(out, output)) return ReportUnwritable(output, error);
     if (!passes[i].run(in, out)) return false;
     if (in.Failed()) return ReportUnreadable(input);
     if (!out.Close()) return ReportUnwritable(output, out.Error());
     input = output;
   }
-  RemoveFile(kWorkFile2);
+  RemoveFile(WorkFile(2));
   return true;
 }
 
@@ -263,7 +264,7 @@ std::vector<Pass> ChosenPasses() {
 bool CountFormattedText() {
   FormatResult = FormatResultRecord{};
   TextReader text;
-  if (!text.Open(kWorkFile1)) return ReportUnreadable(kWorkFile1);
+  if (!text.Open(WorkFile(1))) return ReportUnreadable(WorkFile(1));
   uint64_t rows = 0;
   bool row_start = true;
   std::string piece;
@@ -274,7 +275,7 @@ bool CountFormattedText() {
     row_start = ended;
     if (ended) ++rows;
   }
-  if (text.Failed()) return ReportUnreadable(kWorkFile1);
+  if (text.Failed()) return ReportUnreadable(WorkFile(1));
   const uint64_t rows_per_page = PrintSettings.RowsPerPage;
   FormatResult.RowCount = rows;
   if (rows_per_page > 0) FormatResult.PageCount = rows == 0 ? 1 : (rows + rows_per_page - 1) / rows_per_page;
@@ -284,8 +285,8 @@ bool CountFormattedText() {
 bool Format() {
   const std::vector<Pass> passes = ChosenPasses();
   if (passes.empty()) {
-    if (const int error = CopyFileKeepTime(CurrentFile, kWorkFile1)) {
-      return IsRegularFile(CurrentFile) ? ReportUnwritable(kWorkFile1, error)
+    if (const int error = CopyFileKeepTime(CurrentFile, WorkFile(1))) {
+      return IsRegularFile(CurrentFile) ? ReportUnwritable(WorkFile(1), error)
                                         : ReportUnreadable(CurrentFile, error);
     }
   } else if (!RunPasses(passes)) {
@@ -326,7 +327,7 @@ uint64_t SeekFormattedRow(TextReader& text, uint64_t row) {
 }
 
 void RemovePrintWorkFiles() {
-  for (std::string_view work : {kWorkFile1, kWorkFile2, kWorkFile3}) RemoveFile(work);
+  for (int work = 1; work <= 3; ++work) RemoveFile(WorkFile(work));
 }
 
 void ResetFormatResult() { FormatResult = FormatResultRecord{}; }

@@ -12,6 +12,7 @@
 #include "control/line_operation.h"
 #include "control/menu.h"
 #include "control/report_name.h"
+#include "control/work_files.h"
 #include "platform/devices.h"
 #include "platform/dos_text.h"
 #include "platform/files.h"
@@ -192,7 +193,7 @@ void RunPrintMenu() {
         PrintPages(key);
         break;
       case 'F':
-        RemoveFile(kWorkFile1);
+        RemoveFile(WorkFile(1));
         AskPrintSettings();
         if (!FormatForPrint()) return;
         break;
@@ -210,8 +211,8 @@ void PrintPages(char key) {
       "[^C14ESC^C11] per terminare]^C15");
   if (LastKey == kEsc) return;  // nothing is sent, and nothing opened
   TextReader text;
-  if (!text.Open(kWorkFile1)) {
-    ReportFileError("Non posso leggere il file"_dos, kWorkFile1, errno ? errno : EIO);
+  if (!text.Open(WorkFile(1))) {
+    ReportFileError("Non posso leggere il file"_dos, WorkFile(1), text.Error());
     return;
   }
   TextWriter out;

@@ -8,6 +8,7 @@
 #include "console/markup.h"
 #include "console/tones.h"
 #include "control/line_operation.h"
+#include "control/work_files.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -257,7 +258,7 @@ void PreviewPages() {
   BuildSheetRuler();
   PreviewPosition = PreviewPositionRecord{};
   TextReader text;
-  text.Open(kWorkFile1);  // a text that cannot be read shows as empty
+  text.Open(WorkFile(1));  // a text that cannot be read shows as empty
   for (;;) {
     DrawWindow(text);
     KeyPair key;

@@ -139,10 +139,8 @@ void AskPrintSettings() {
 }
 
 bool OpenPrintDestination(TextWriter& writer, bool append, int& error) {
-  errno = 0;
-  if (OpenOutput(writer, ReportName, append)) return true;
-  error = writer.Error() ? writer.Error() : (errno ? errno : ENODEV);
-  return false;
+  error = OpenOutput(writer, ReportName, append);
+  return error == 0;
 }
 
 // A device that is missing, silent or refused by the spooler is simply not available; the

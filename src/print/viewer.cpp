@@ -63,10 +63,8 @@ void WriteLineNumber(uint64_t number) { WriteMarkup("^C10" + NumberText(static_c
 
 void ShowFileContent(bool with_numbers) {
   TextReader file;
-  errno = 0;
   if (!file.Open(CurrentFile)) {
-    // Opening succeeds and is then refused only for a directory, which leaves errno clear.
-    ReportFileError("Non posso aprire il file"_dos, CurrentFile, errno != 0 ? errno : EISDIR);
+    ReportFileError("Non posso aprire il file"_dos, CurrentFile, file.Error());
     return;
   }
   WriteMarkup(kHeading);

@@ -56,11 +56,30 @@ size_t MoveDown(std::string& piece, size_t from, size_t to, size_t out) {
   return out + (to - from);
 }
 
-bool RunPass(HtmlPass::Kind kind) {
-  HtmlPass pass(kind);
-  return RewriteByChunks([&pass](std::string& chunk, bool line_ended) {
-    pass.Apply(chunk, line_ended);
+// Tags alone, when no entity can be replaced.
+void RemoveTags() {
+  HtmlPass tags(HtmlPass::Kind::kTags);
+  RewriteByChunks([&tags](std::string& chunk, bool line_ended) {
+    tags.Apply(chunk, line_ended);
     return true;
+  });
+}
+
+// Both passes in one rewrite: the entity pass reads the tag pass's result as it would read it
+// back from the file, so the text is replaced once, by the complete result, and a program
+// stopped at any moment leaves it wholly as it was or wholly converted.
+void RemoveTagsAndReplaceEntities() {
+  HtmlPass tags(HtmlPass::Kind::kTags);
+  HtmlPass entities(HtmlPass::Kind::kEntities);
+  ChunkRecutter recut;
+  const auto replace_and_write = [&entities](std::string& chunk, bool line_ended) {
+    entities.Apply(chunk, line_ended);
+    WriteChunk(WorkingFile, chunk, line_ended);
+  };
+  RewriteByChunks([&](std::string& chunk, bool line_ended) {
+    tags.Apply(chunk, line_ended);
+    recut.Put(chunk, line_ended, replace_and_write);
+    return false;  // written by replace_and_write
   });
 }
 
@@ -161,14 +180,13 @@ void HtmlToText() {
     WritePlain("     (" + NumberText(static_cast<long long>(HtmlCommandCount)) + " comandi in memoria).");
     WriteLineEnd();
   }
-  // When the file could not be rewritten the frame has said so; a second pass would only repeat it.
-  if (!RunPass(HtmlPass::Kind::kTags)) return;
   if (HtmlCommandCount == 0) {
+    RemoveTags();
     WriteMarkup(
         "^C15Non sono stati caricati i comandi HTML%n^C07(è stata eseguita la sola eliminazione \"<..>\")"_dos);
     return;
   }
-  RunPass(HtmlPass::Kind::kEntities);
+  RemoveTagsAndReplaceEntities();
 }
 
 void ResetHtmlCommands() {

@@ -338,7 +338,7 @@ void ReplaceFromPairFile() {
   const bool read_whole = LoadPairs(PairList, file);
   file.Close();
   if (!read_whole) {
-    ReportFileError("Non posso leggere il file"_dos, PairFileName, errno ? errno : EIO,
+    ReportFileError("Non posso leggere il file"_dos, PairFileName, EIO,
                     "Il file resta com'era."_dos);
   } else {
     RewriteWithPairs(PairList);

@@ -1,7 +1,10 @@
 """A rewrite killed with SIGKILL at any instant never costs the text: the file is afterwards either
-its complete old content or its complete new one, also after the program is started again on it.
-SIGTERM and SIGHUP during a rewrite let it finish before the program ends; at a question they
-end the program with the text untouched.
+its complete old content or its complete new one, also after the program is started again on it,
+and that start removes what the killed run left (its work file, its partial new content). Besides
+instants spread over the rewrite, each operation is killed the moment the file's inode changes,
+where a rewrite made of several steps would show a half-done text. SIGTERM and SIGHUP during a
+rewrite let it finish before the program ends; at a question they end the program with the text
+untouched.
 
 ZORVA_E2E_LIGHT=1 (set for the sanitizer build, where a rewrite is many times slower) uses a
 smaller text and fewer instants."""
@@ -16,21 +19,45 @@ import zorva_e2e as e2e
 LIGHT = os.environ.get("ZORVA_E2E_LIGHT") == "1"
 SIZE = (5 if LIGHT else 50) * 1000 * 1000
 # The menu key with the answers to its questions, and the instants at which it is killed.
+# The text of each: a DOS text, or an HTML page (tags and entities, long lines) for 'H'.
 OPERATIONS = [
-    ("1", 12),  # lower case
-    ("2", 12),  # upper case
-    ("4", 6),   # empty lines removed
-    ("CS\r\r", 6),  # characters converted by the built-in pair
-    ("Z40\rN", 6),  # lines re-cut at 40 columns
+    ("1", 12, "text"),  # lower case
+    ("2", 12, "text"),  # upper case
+    ("4", 6, "text"),   # empty lines removed
+    ("CS\r\r", 6, "text"),  # characters converted by the built-in pair
+    ("Z40\rN", 6, "text"),  # lines re-cut at 40 columns
+    ("H", 6, "html"),  # tags removed and entities replaced
 ]
 if LIGHT:
-    OPERATIONS = [(keys, 4) for keys, _ in OPERATIONS]
+    OPERATIONS = [(keys, 4, kind) for keys, _, kind in OPERATIONS]
+LEFTOVERS = ("$ZORVA$", ".zorva-")
 
 
-def generate(path):
-    generator = os.path.join(os.path.dirname(e2e.binary()), "zorva_gen_text")
+def generate(path, kind):
+    if kind == "html":
+        page = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench", "gen_html.py")
+        command = ["python3", page, str(SIZE // 3)]
+    else:
+        command = [os.path.join(os.path.dirname(e2e.binary()), "zorva_gen_text"), str(SIZE)]
     with open(path, "wb") as out:
-        subprocess.run([generator, str(SIZE)], stdout=out, check=True)
+        subprocess.run(command, stdout=out, check=True)
+
+
+def leftovers(cwd):
+    return [name for name in os.listdir(cwd) if name.startswith(LEFTOVERS)]
+
+
+def kill_when_replaced(cwd, keys):
+    """Kills the program the moment the file's inode changes, before it can take another step."""
+    path = os.path.join(cwd, "F")
+    old_inode = os.stat(path).st_ino
+    proc = start(cwd, keys)
+    began = time.monotonic()
+    while os.stat(path).st_ino == old_inode:
+        assert proc.poll() is None, "il programma è terminato prima della fine del lavoro"
+        assert time.monotonic() - began < 120, "il lavoro non finisce"
+    proc.send_signal(signal.SIGKILL)
+    proc.wait()
 
 
 def start(cwd, keys):
@@ -80,27 +107,43 @@ def main():
 def check_kills(cwd):
     path = os.path.join(cwd, "F")
     work_file = os.path.join(cwd, "$ZORVA$1.TMP")
-    generate(path)
-    with open(path, "rb") as f:
-        original = f.read()
-    for keys, instants in OPERATIONS:
+    texts = {}
+    for keys, instants, kind in OPERATIONS:
+        if kind not in texts:
+            generate(path, kind)
+            with open(path, "rb") as f:
+                texts[kind] = f.read()
+        original = texts[kind]
+        put_back(path, original)
         duration, changed = whole_run(cwd, keys)
         assert changed != original, f"'{keys}' non cambia il testo di prova"
         put_back(path, original)
-        for instant in range(instants):
-            proc = start(cwd, keys)
-            time.sleep(duration * (instant + 0.5) / instants)
-            proc.send_signal(signal.SIGKILL)
-            proc.wait()
+
+        def killed_at(instant, kill):
+            kill()
             with open(path, "rb") as f:
                 content = f.read()
-            assert content in (original, changed), f"'{keys}' killed at {instant}/{instants}: the file is neither old nor new"
-            # Started again on the same file and left at once: still whole.
+            assert content in (original, changed), f"'{keys}' killed {instant}: the file is neither old nor new"
+            # Started again on the same file and left at once: still whole, and nothing of the
+            # killed run is left.
             code, _, _ = e2e.piped(["F"], b"\x1bS", cwd)
             assert code == 0
             with open(path, "rb") as f:
-                assert f.read() == content, f"'{keys}' after the restart at {instant}/{instants}"
+                assert f.read() == content, f"'{keys}' after the restart, killed {instant}"
+            assert not leftovers(cwd), f"'{keys}' killed {instant}: left behind {leftovers(cwd)}"
             put_back(path, original)
+
+        def kill_at(instant):
+            def kill():
+                proc = start(cwd, keys)
+                time.sleep(duration * (instant + 0.5) / instants)
+                proc.send_signal(signal.SIGKILL)
+                proc.wait()
+            return kill
+
+        for instant in range(instants):
+            killed_at(f"at {instant}/{instants}", kill_at(instant))
+        killed_at("as the file was replaced", lambda: kill_when_replaced(cwd, keys))
 
         for sig in (signal.SIGTERM, signal.SIGHUP):
             # What the killed runs above left is not this run's to remove.

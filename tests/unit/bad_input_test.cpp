@@ -298,6 +298,22 @@ TEST(NotAText, ADirectoryUnderAWrittenNameIsToldOrWorkedAround) {
   EXPECT_TRUE(std::filesystem::is_directory("$ZORVA$1.TMP"));
 }
 
+// The formatter's second work file cannot be made where a directory stands: the user reads which
+// file and why, never a bare error number.
+TEST(NotAText, ADirectoryUnderAPrintWorkFileIsToldByName) {
+  TempDir dir;
+  WriteFile("t.txt", "ciao\r\n");
+  std::filesystem::create_directory("$ZORVA$2.TMP");
+  ProgramHarness program;
+  EXPECT_EQ(RunToThePause(program, "t.txt", "S10\r20\r\rs\r\r2\rnul\r\r\r"), KeysToThePause::kAtPause)
+      << program.AllRows();
+  std::string screen;  // rows joined, so that a message wrapped at column 80 reads whole
+  for (int row = 1; row <= Screen::kRows; ++row) screen += program.Row(row);
+  EXPECT_NE(screen.find("\"$ZORVA$2.TMP\": \x8A una directory."), std::string::npos) << program.AllRows();
+  EXPECT_EQ(screen.find("errore n."), std::string::npos) << program.AllRows();
+  EXPECT_TRUE(std::filesystem::is_directory("$ZORVA$2.TMP"));
+}
+
 class VanishedText : public ::testing::TestWithParam<Operation> {};
 
 // The text is removed after it was chosen and backed up, just before the operation starts.

@@ -90,7 +90,7 @@ TEST(CreateWorkFile, NeverWritesThroughAPlantedSymbolicLink) {
   WriteFile("victim", "precious");
   ASSERT_EQ(::symlink("victim", "$ZORVA$1.TMP"), 0);
   TextWriter w;
-  ASSERT_TRUE(CreateWorkFile(w, "$ZORVA$1.TMP"));
+  ASSERT_EQ(CreateWorkFile(w, "$ZORVA$1.TMP"), 0);
   w.Write("work");
   ASSERT_TRUE(w.Close());
   EXPECT_EQ(ReadFile("victim"), "precious");

@@ -1,7 +1,10 @@
 // Names the program writes to, planted beforehand as symbolic links to another file: the program
 // replaces the link and never writes through it, so the file it points to keeps its content.
-// The text the user named is itself a link in the last case, and is rewritten through it.
+// The same for the reports and printouts the user names, which are also refused when they name a
+// pipe (nothing may leave the program waiting for a reader). The text the user named is itself a
+// link in the last cases, and is rewritten through it, wherever the link lies.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -63,9 +66,43 @@ const PlantedLink kPlantedLinks[] = {
     {"word_index", "t.IND", "I\r\r\r\r\r "},
     {"scrambled_copy", "t.CRT", "R1L "},
     {"unscrambled_copy", "t.DCR", "T1L "},
+    {"word_search_report", "R.TXT", "P\r\r\r\r\rriga\rr.txt\r "},
+    {"foreign_characters_report", "R.TXT", "E\r\r\r\r\r\r\r\r\rr.txt\r "},
+    // Continuous paper, no width, printed to the file at once.
+    {"print_destination", "OUT.TXT", "S0\r0\r\rout.txt\r\r\rS \x1b "},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWrittenName, HostileName, ::testing::ValuesIn(kPlantedLinks),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct NamedDestination {
+  const char* name;
+  std::string keys;  // the operation up to "r.txt" given as its destination
+};
+
+void PrintTo(const NamedDestination& c, std::ostream* os) { *os << c.name; }
+
+class PipeAsDestination : public ::testing::TestWithParam<NamedDestination> {};
+
+TEST_P(PipeAsDestination, IsRefusedWithItsReasonAndNeverWaitedOn) {
+  TempDir dir;
+  WriteFile("t.txt", kText);
+  ASSERT_EQ(::mkfifo("R.TXT", 0644), 0);
+  ProgramHarness program;
+  EXPECT_EQ(program.Run({"t.txt"}, GetParam().keys), 3);  // the keys end: the screen shows what came of them
+  std::string screen;  // rows joined, so that a message wrapped at column 80 reads whole
+  for (int row = 1; row <= 25; ++row) screen += program.Row(row);
+  EXPECT_NE(screen.find("\"R.TXT\": non \x8A un file ma una pipe"), std::string::npos) << program.AllRows();
+  EXPECT_EQ(ReadFile("t.txt"), kText);
+}
+
+const NamedDestination kNamedDestinations[] = {
+    {"word_search_report", "P\r\r\r\r\rriga\rr.txt\r"},
+    {"foreign_characters_report", "E\r\r\r\r\r\r\r\r\rr.txt\r"},
+    {"print_destination", "S0\r0\r\rr.txt\r"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryNamedDestination, PipeAsDestination, ::testing::ValuesIn(kNamedDestinations),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HostileName, TheBackupReplacesALinkWithTheTextsCopy) {
@@ -95,6 +132,43 @@ TEST(HostileName, ATextNamedThroughALinkIsRewrittenWhereItLies) {
   EXPECT_EQ(again.Run({"t.txt"}, "2 AS \x1bS"), 0);
   EXPECT_TRUE(std::filesystem::is_symlink("t.txt"));
   EXPECT_EQ(ReadFile("vero.txt"), kText);
+}
+
+// The link lies in another directory and its target is relative to that directory: the kept old
+// content, the new content and the backup all follow the link from where it lies, never from the
+// current directory, where the same relative name means another file.
+TEST(HostileName, ARelativeLinkInAnotherDirectoryIsFollowedFromWhereItLies) {
+  TempDir dir;
+  std::filesystem::create_directories("top/sub");
+  WriteFile("real.txt", "quello di sopra\r\n");
+  WriteFile("top/real.txt", kText);
+  std::filesystem::current_path("top");
+  ASSERT_EQ(::symlink("../real.txt", "sub/f.txt"), 0);
+  ProgramHarness program;
+  EXPECT_EQ(program.Run({"sub/f.txt"}, "2 \x1bS"), 0) << program.AllRows();
+  EXPECT_EQ(ReadFile("real.txt"), "PRIMA RIGA\r\nSECONDA RIGA\r\n");
+  EXPECT_EQ(ReadFile("sub/f.BAK"), kText);
+  EXPECT_EQ(ReadFile("../real.txt"), "quello di sopra\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("sub/f.txt"));
+}
+
+// A name longer than 255 characters is used whole: its first 255 characters name another file
+// here, which must stay untouched and get no backup.
+TEST(HostileName, ALongPathIsNeverCutToAnotherFile) {
+  TempDir dir;
+  const std::string directory(240, 'd');
+  std::filesystem::create_directory(directory);
+  const std::string named = directory + "/" + std::string(20, 'X') + ".TXT";
+  const std::string prefix = named.substr(0, 255);
+  ASSERT_EQ(prefix, directory + "/" + std::string(14, 'X'));
+  WriteFile(named, kText);
+  WriteFile(prefix, "l'altro\r\n");
+  ProgramHarness program;
+  EXPECT_EQ(program.Run({named}, "2 \x1bS"), 0) << program.AllRows();
+  EXPECT_EQ(ReadFile(named), "PRIMA RIGA\r\nSECONDA RIGA\r\n");
+  EXPECT_EQ(ReadFile(directory + "/" + std::string(20, 'X') + ".BAK"), kText);
+  EXPECT_EQ(ReadFile(prefix), "l'altro\r\n");
+  EXPECT_FALSE(Exists(prefix + ".BAK"));
 }
 
 }  // namespace

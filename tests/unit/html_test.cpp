@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -10,6 +11,7 @@
 #include "control/line_operation.h"
 #include "control/menu.h"
 #include "control/program_state.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "program_harness.h"
 
@@ -196,6 +198,25 @@ TEST_F(HtmlRun, TagsGoFirstThenEntitiesLineByLine) {
   EXPECT_EQ(Convert(before, " "), after);  // the key answers the warning about "&gt;"
   EXPECT_TRUE(ScreenHas("5 comandi caricati.")) << Screen();
   EXPECT_TRUE(ScreenHas("ATTENZIONE: Comando Sconosciuto \"&gt;\"")) << Screen();
+}
+
+// Both steps make one new content, put in place once: a disk that fills up after the text without
+// its tags was written, but before the entities have been replaced, leaves the page as it was.
+TEST_F(HtmlRun, TheTextIsNeverLeftWithOnlyItsTagsRemoved) {
+  WriteFile("ZORVA.HTM", "lungo " + std::string(25, 'L') + "\r\n");
+  std::string page, without_tags;
+  for (int i = 0; i < 500; ++i) {
+    page += "<p>riga &lungo; numero " + std::to_string(i) + "</p>\r\n";
+    without_tags += "riga &lungo; numero " + std::to_string(i) + "\r\n";
+  }
+  WriteFile("t.htm", page);
+  ProgramHarness run;
+  // The backup and the tagless text fit on the disk; the converted text, longer, does not.
+  SetWriteFault(static_cast<long long>(page.size() + without_tags.size()) + 100, ENOSPC);
+  EXPECT_EQ(run.Run({"t.htm"}, "H", dir.path() + "/"), 3);
+  ClearWriteFault();
+  EXPECT_EQ(ReadFile("t.htm"), page);
+  EXPECT_NE(run.AllRows().find("disco pieno"), std::string::npos) << run.AllRows();
 }
 
 TEST_F(HtmlRun, WithoutTheCommandFileOnlyTagsAreRemoved) {
