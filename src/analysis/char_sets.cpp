@@ -29,12 +29,14 @@ void ResetCharSetsState() {
   LineCount = 0;
 }
 
+// The string holds 255 bytes: of a full set the last member, 0xFF, finds no room.
 std::string SetToString(const CharSet& set) {
+  constexpr size_t kCapacity = 255;
   std::string members;
-  for (unsigned v = 0; v < 255; ++v) {
+  for (unsigned v = 0; v <= 255; ++v) {
     if (set.Has(static_cast<uint8_t>(v))) members += static_cast<char>(v);
   }
-  return members;
+  return CutTo(members, kCapacity);
 }
 
 CharSet StringToSet(std::string_view text) {

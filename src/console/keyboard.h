@@ -46,8 +46,11 @@ extern int EditCursorBackground;
 extern bool EditClearOnFirstKey;
 
 // Edits `text` in a field at (column, row), or at the cursor where either is 0; returns on Enter.
-void LineEditor(std::string& text, bool start_empty, const CharSet& allowed, int capacity,
-                int width, int column, int row);
+// The result is the byte that last stood first in the text (0 when none did): a counted text
+// keeps that byte when it is emptied, so an emptied one-letter field still holds the letter
+// that was last in it.
+uint8_t LineEditor(std::string& text, bool start_empty, const CharSet& allowed, int capacity,
+                   int width, int column, int row);
 
 // The width every free-text field of the program uses: from the cursor to the edge of the screen.
 int WidthToEdge();

@@ -235,8 +235,10 @@ void EditState::Draw(bool with_cursor) {
 
 // Modal until Enter, the only way out; each pass waits 5 hundredths since the mark taken before
 // drawing, so keys typed faster wait in the keyboard's buffer.
-void LineEditor(std::string& text, bool start_empty, const CharSet& allowed, int capacity,
-                int width, int column, int row) {
+uint8_t LineEditor(std::string& text, bool start_empty, const CharSet& allowed, int capacity,
+                   int width, int column, int row) {
+  // A key changes at most one character, so whatever stands first after a key stood there.
+  uint8_t first = text.empty() ? 0 : static_cast<uint8_t>(text[0]);
   EditState state(text, start_empty, allowed, capacity, width, column, row);
   KeyPair key;
   do {
@@ -245,9 +247,11 @@ void LineEditor(std::string& text, bool start_empty, const CharSet& allowed, int
     WaitSinceMark(0, 0, 0, 5);
     key = ReadKeyPair();
     state.HandleKey(key);
+    if (!text.empty()) first = static_cast<uint8_t>(text[0]);
   } while (key.character != 13);
   ToneConfirm();
   state.Draw(false);
+  return first;
 }
 
 int WidthToEdge() { return Screen::kColumns - Console().Column(); }

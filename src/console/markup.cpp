@@ -83,6 +83,10 @@ void WriteMarkup(std::string_view text) {
 
 void WritePlain(std::string_view text) { Console().Write(text); }
 
+void WriteGlyphs(std::string_view text) {
+  for (const char c : text) Console().PutGlyph(static_cast<uint8_t>(c));
+}
+
 void SetTextColour(int colour) { Console().SetTextColour(colour); }
 
 void SetBackground(int colour) { Console().SetBackground(colour); }

@@ -11,6 +11,9 @@ void WriteMarkup(std::string_view text);
 
 // Writes bytes as they are ('^' and '%' shown as themselves) through the console.
 void WritePlain(std::string_view text);
+// Writes each byte into one cell as its character: a bell, a backspace or a line feed is shown,
+// not obeyed.
+void WriteGlyphs(std::string_view text);
 
 // Colour and cursor shorthands over the machine's screen, for the few places that set them
 // directly rather than through markup.

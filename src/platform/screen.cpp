@@ -17,11 +17,15 @@ void Screen::PutChar(uint8_t c) {
       column_ = 1;
       return;
     default:
-      cells_[row_ - 1][column_ - 1] = Cell{c, attr_};
-      if (++column_ > kColumns) {
-        column_ = 1;
-        LineFeed();
-      }
+      PutGlyph(c);
+  }
+}
+
+void Screen::PutGlyph(uint8_t c) {
+  cells_[row_ - 1][column_ - 1] = Cell{c, attr_};
+  if (++column_ > kColumns) {
+    column_ = 1;
+    LineFeed();
   }
 }
 

@@ -28,6 +28,8 @@ class Screen {
   // at column 1, 10 is a line feed, 13 a carriage return; after column 80 the cursor wraps, and a
   // line feed on the last row scrolls up, the new row blank in the current attribute.
   void PutChar(uint8_t c);
+  // Puts one byte in the cursor cell as its character, a control code too, and advances.
+  void PutGlyph(uint8_t c);
   void Write(std::string_view bytes) {
     for (char c : bytes) PutChar(static_cast<uint8_t>(c));
   }

@@ -186,12 +186,14 @@ bool MoveLoneLines(TextReader& in, TextWriter& out) {
 
 // ---- Numbering: a row with the page's number closes every page ----
 
-// The number, in a field of 3, is centred in the page width; on a page narrower than that field
-// the field shrinks, so that the row is never wider than the page unless the number itself is.
+// The field of 3 that holds the number is centred in the page width, and a number of more
+// digits runs on to the right of it; on a page narrower than 3 the field shrinks, so that the row
+// is never wider than the page unless the number itself is.
 void WriteNumberRow(TextWriter& out, uint64_t page) {
   const size_t width = PrintSettings.CharsPerLine;
-  const std::string number = NumberText(static_cast<long long>(page), width == 0 ? 3 : std::min<size_t>(width, 3));
-  const size_t indent = width == 0 ? 12 : (width - std::min(width, number.size())) / 2;
+  const size_t field = width == 0 ? 3 : std::min<size_t>(width, 3);
+  const std::string number = NumberText(static_cast<long long>(page), field);
+  const size_t indent = width == 0 ? 12 : (width - field) / 2;
   out.Write(std::string(indent, ' '));
   out.Write(number);
   out.WriteLineEnd();

@@ -24,6 +24,7 @@ namespace {
 constexpr uint64_t kMargin = 8;     // sheet columns of the row label
 constexpr int kWindowRows = 24;     // screen rows 1-24; row 25 holds the prompt
 constexpr int64_t kPageStep = 22;   // rows for PgUp/PgDn, columns for Ctrl+Left/Right
+constexpr size_t kTextCapacity = 255;  // of every stored text of the program
 
 // 8 blanks, then one character per sheet column: the tens digit at every tenth, '-' elsewhere.
 std::string SheetRuler;
@@ -33,17 +34,22 @@ Screen& Console() { return TheMachine().screen; }
 uint64_t RowsPerPage() { return PrintSettings.RowsPerPage; }
 uint64_t SheetWidth() { return PrintSettings.CharsPerLine; }
 
+// The ruler is a stored text and keeps at most 255 characters, so a sheet of 248 to 254 columns
+// has its last columns unmarked. A sheet of 255 columns or more, wider than any stored text, is
+// ruled to its edge.
 void BuildSheetRuler() {
   SheetRuler.assign(kMargin, ' ');
   for (uint64_t column = 1; column <= SheetWidth(); ++column) {
     SheetRuler.push_back(column % 10 != 0 ? '-' : static_cast<char>('0' + column / 10 % 10));
   }
+  if (SheetWidth() < kTextCapacity) SheetRuler = CutTo(SheetRuler, kTextCapacity);
 }
 
-// The first candidate that fits the margin; a number wider than every field shows its last digits.
+// The first candidate that fits the margin, filled with blanks to its width so that the sheet
+// still begins in column 9; a number wider than every field shows its last digits.
 std::string FitMargin(std::initializer_list<std::string> candidates) {
   for (const std::string& label : candidates) {
-    if (label.size() <= kMargin) return label;
+    if (label.size() <= kMargin) return label + std::string(kMargin - label.size(), ' ');
   }
   const std::string& last = *(candidates.end() - 1);
   return last.substr(last.size() - kMargin);
@@ -83,7 +89,7 @@ uint64_t ReadRowPart(TextReader& text, uint64_t from, uint64_t count, std::strin
 }
 
 // One text row on screen row `screen_row`: its label, the sheet in light grey to the page width
-// with the row's characters on it, black beyond.
+// with the row's characters on it, one cell each whatever the byte, black beyond.
 void DrawTextRow(TextReader& text, int screen_row, uint64_t page, uint64_t row) {
   Screen& screen = Console();
   const uint64_t left = PreviewPosition.left;
@@ -108,7 +114,7 @@ void DrawTextRow(TextReader& text, int screen_row, uint64_t page, uint64_t row) 
   std::string shown;
   const uint64_t length = ReadRowPart(text, first_text_column - kMargin - 1,
                                       window_end - first_text_column + 1, shown);
-  WritePlain(shown);
+  WriteGlyphs(shown);
   used += shown.size();
   const uint64_t after_text = std::max(kMargin + 1 + length, left);
   const uint64_t sheet_end = std::min(SheetWidth() + kMargin, window_end);

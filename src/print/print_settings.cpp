@@ -24,12 +24,12 @@ constexpr size_t kEnteredCapacity = 200;
 constexpr std::string_view kYesNoChoice = " ^C11[^C10S^C11/^C10N^C11]? ^C14";
 constexpr std::string_view kNotAskedNo = "^C12N%n";
 
-// The proposed letter is the field's value; an emptied field keeps the proposed answer.
+// The proposed letter is the field's value. The answer is the letter in the field's place, which
+// an emptied field still holds: the one last typed there, or the proposed one.
 void ReadYesNo(bool& value) {
   std::string field(1, value ? 'S' : 'N');
-  const char proposed = field[0];
-  LineEditor(field, false, YesNoKeys, 1, WidthToEdge(), 0, 0);
-  value = UpperAsciiChar(field.empty() ? proposed : field[0]) == 'S';
+  const uint8_t letter = LineEditor(field, false, YesNoKeys, 1, WidthToEdge(), 0, 0);
+  value = UpperAsciiChar(static_cast<char>(letter)) == 'S';
 }
 
 void AskYesNoSetting(std::string_view question, bool& value, bool asked) {

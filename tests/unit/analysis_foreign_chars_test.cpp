@@ -62,9 +62,17 @@ TEST(ForeignChars, ListsEveryByteOutsideTheSetWithItsLine) {
 
 TEST(ForeignChars, TypedCharactersJoinTheSet) {
   TempDir dir;
-  EXPECT_EQ(RecordOf("a|b\tc\r\n", "|\t"),
-            "I caratteri ESTRANEI all'insieme \"\t" + kAllGroups.substr(0, 92) + "|" + kAllGroups.substr(92) +
-                "\"\r\nin \"t.txt\"  NON ESISTONO !\r\n");
+  struct Case {
+    std::string name, content, typed, set;
+  } cases[] = {
+      {"a tab and a bar", "a|b\tc\r\n", "|\t", "\t" + kAllGroups.substr(0, 92) + "|" + kAllGroups.substr(92)},
+      {"byte 255, the highest", "a\xFF\r\n", "\xFF", kAllGroups + "\xFF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecordOf(c.content, c.typed),
+              "I caratteri ESTRANEI all'insieme \"" + c.set + "\"\r\nin \"t.txt\"  NON ESISTONO !\r\n")
+        << c.name;
+  }
 }
 
 TEST(ForeignChars, ShowsItsCountersWhenTheReportIsAFile) {

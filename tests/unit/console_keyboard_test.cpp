@@ -157,6 +157,26 @@ TEST_F(LineEditorTest, KeysEditTheTextWithTheirTones) {
   }
 }
 
+TEST_F(LineEditorTest, TellsTheByteThatLastStoodFirstInTheText) {
+  struct Case {
+    const char* what;
+    std::string proposed, keys;
+    int capacity;
+    uint8_t first;
+  } cases[] = {
+      {"a typed letter, rubbed out", "N", "s\b\r", 1, 's'},
+      {"a refused letter never stood there", "N", "sn\b\r", 1, 's'},
+      {"the proposal, rubbed out", "N", "\b\r", 1, 'N'},
+      {"the second character moved up, then deleted", "ab", kHome + kDel + kDel + "\r", 20, 'b'},
+      {"a text never filled", "", "\r", 20, 0},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.proposed;
+    machine.keys.Push(c.keys);
+    EXPECT_EQ(LineEditor(text, false, EditableChars, c.capacity, 30, 0, 0), c.first) << c.what;
+  }
+}
+
 TEST_F(LineEditorTest, StartEmptyDropsTheText) {
   std::string text = "ciao";
   machine.keys.Push("\r");

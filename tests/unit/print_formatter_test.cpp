@@ -141,6 +141,24 @@ TEST_F(FormatterTest, PlacesTheNumberByThePageWidth) {
   }
 }
 
+TEST_F(FormatterTest, ANumberOfFourOrMoreDigitsRunsOnRightOfItsField) {
+  // One row of text a page; the last page's number row. The field of three keeps its place, so
+  // the further digits run on to its right.
+  struct Case {
+    uint16_t width;
+    int page;
+    std::string number_row;
+  } cases[] = {{11, 1000, "    1000"}, {80, 10000, std::string(38, ' ') + "10000"}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.page; ++i) text += "x\r\n";
+    const std::string formatted = Format(text, {2, c.width, 0, true});
+    const std::string last_row = "x\r\n" + c.number_row + "\r\n";
+    ASSERT_GE(formatted.size(), last_row.size());
+    EXPECT_EQ(formatted.substr(formatted.size() - last_row.size()), last_row) << c.width;
+  }
+}
+
 TEST_F(FormatterTest, CountsPagesAndRows) {
   struct Case {
     const char* name;

@@ -228,6 +228,24 @@ TEST_F(PrintSettingsTest, ProposesTheValuesInForce) {
   EXPECT_TRUE(Shows("(0,1,2,..20) = 1\n"));
 }
 
+TEST_F(PrintSettingsTest, AnEmptiedYesNoFieldAnswersWithTheLetterLastTypedThere) {
+  WriteFile("t.txt", Lines(1, 3));
+  // The numbering question proposes S; the print menu shows the answer.
+  struct Case {
+    const char* name;
+    std::string keys, shown;
+  } cases[] = {
+      {"n typed and rubbed out", "n\b", "No numerazione delle pagine"},
+      {"a refused S never stands in the field", "nS\b", "No numerazione delle pagine"},
+      {"the proposal rubbed out", "\b", "S\x8D numerazione delle pagine"},
+  };
+  for (const Case& c : cases) {
+    ProgramHarness run;
+    run.Run({"t.txt"}, "S10\r\r\r" + c.keys + "\r\r0\rnul\r\r\r");
+    EXPECT_NE(run.AllRows().find(c.shown), std::string::npos) << c.name << "\n" << run.AllRows();
+  }
+}
+
 TEST_F(PrintSettingsTest, RefusesTooManyLoneLines) {
   WriteFile("t.txt", Lines(1, 3));
   program.Run({"t.txt"}, "S\r\r\r\r\r25\r20\rnul\r\r\r");

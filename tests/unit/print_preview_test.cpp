@@ -38,8 +38,10 @@ class PreviewTest : public ::testing::Test {
   PreviewTest() { ResetProgramState(); }
   ~PreviewTest() override { ResetProgramState(); }
 
-  // Formats `text` with `rows_per_page` rows, 80 columns, no cutting marks of its own.
+  // Formats `text` with `rows_per_page` rows at the page width in force (80 unless the test sets
+  // another), no cutting marks of its own; the keys given so far are forgotten.
   void Prepare(const std::string& text, uint16_t rows_per_page) {
+    typed_.clear();
     WriteFile("t.txt", text);
     CurrentFile = "t.txt";
     PrintSettings.RowsPerPage = rows_per_page;
@@ -180,10 +182,40 @@ TEST_F(PreviewTest, EscEndsThePreviewAndOtherKeysAreIgnored) {
 }
 
 TEST_F(PreviewTest, WideNumbersKeepTheMarginEightColumnsWide) {
-  Prepare(Lines(1200), 1);
-  Show(Key(scan::kEnd));
-  EXPECT_EQ(Label(1), "PAG.1200");
-  EXPECT_EQ(ScreenText(9, 1, 9), "riga 1200");
+  struct Case {
+    int pages;
+    std::string label;
+  } cases[] = {{1200, "PAG.1200"}, {10000, "P.10000 "}};
+  for (const Case& c : cases) {
+    Prepare(Lines(c.pages), 1);
+    Show(Key(scan::kEnd));
+    EXPECT_EQ(Label(1), c.label);
+    const std::string text = "riga " + std::to_string(c.pages) + " ";
+    EXPECT_EQ(ScreenText(9, 1, text.size()), text) << c.pages;
+  }
+}
+
+TEST_F(PreviewTest, ControlBytesOfARowTakeOneCellEach) {
+  Prepare("a\nb\r\nc\bd\r\ne\af\r\n", 64);
+  TheMachine().screen.Write(std::string(Screen::kColumns * 24, 'Q'));  // a screen full of old text
+  Show("");
+  EXPECT_EQ(ScreenRow(1), "PAG.  1 a\nb");
+  EXPECT_EQ(ScreenRow(2), "      2 c\bd");
+  EXPECT_EQ(ScreenRow(3), "      3 e\af");
+  for (int row = 4; row <= 24; ++row) EXPECT_EQ(ScreenRow(row), "") << row;
+  EXPECT_EQ(CellBackground(80, 1), 7) << "the sheet reaches its last column";
+  EXPECT_EQ(TheMachine().screen.TakeBells(), 0) << "a bell in the text is shown, not rung";
+}
+
+TEST_F(PreviewTest, TheRulerEndsAtItsTwoHundredFiftyFifthCharacter) {
+  // Ruler characters 199 to 255 mark sheet columns 191 to 247; the sheet goes on beyond.
+  for (uint16_t width : {248, 254}) {
+    PrintSettings.CharsPerLine = width;
+    Prepare(Lines(3), 2);
+    Show(Keys(scan::kCtrlRight, 9));
+    ASSERT_EQ(PreviewPosition.left, 199u);
+    EXPECT_EQ(ScreenRow(3), "---------0---------1---------2---------3---------4-------") << width;
+  }
 }
 
 }  // namespace
