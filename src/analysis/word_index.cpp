@@ -35,16 +35,18 @@ void WordMap::Add(const Word& word, uint32_t number) {
   slots_[i] = Slot{hash, static_cast<uint32_t>(entries_.size())};
 }
 
+// The new slots are made before the old ones are let go: a failed allocation leaves the map whole.
 void WordMap::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.size() * 2, Slot{});
-  mask_ = slots_.size() - 1;
-  for (const Slot& slot : old) {
+  std::vector<Slot> grown(slots_.size() * 2);
+  const size_t mask = grown.size() - 1;
+  for (const Slot& slot : slots_) {
     if (slot.entry_plus_one == 0) continue;
-    size_t i = slot.hash & mask_;
-    while (slots_[i].entry_plus_one != 0) i = (i + 1) & mask_;
-    slots_[i] = slot;
+    size_t i = slot.hash & mask;
+    while (grown[i].entry_plus_one != 0) i = (i + 1) & mask;
+    grown[i] = slot;
   }
+  slots_.swap(grown);
+  mask_ = mask;
 }
 
 void WordMap::Clear() {
@@ -53,7 +55,9 @@ void WordMap::Clear() {
   mask_ = kFirstSlots - 1;
 }
 
-bool WordTable::CountNewSpelling(const Word& scanned) {
+// Kept out of the scanning loops, which are built for speed in a way that cannot carry an
+// exception: running out of memory is caught here and only noted.
+__attribute__((noinline)) bool WordTable::CountNewSpelling(const Word& scanned) try {
   Word word = scanned;
   CapitalizeWord(word);
   const uint32_t* known = words_.Find(word);
@@ -65,6 +69,9 @@ bool WordTable::CountNewSpelling(const Word& scanned) {
   ++counts_[number];
   if (spellings_.size() < kSpellingsPerWord * words_.size()) spellings_.Add(scanned, number);
   return !known;
+} catch (const std::bad_alloc&) {
+  exhausted_ = true;
+  return false;
 }
 
 std::vector<WordEntry> WordTable::Sorted() const {
@@ -80,6 +87,7 @@ void WordTable::Clear() {
   words_.Clear();
   std::vector<uint64_t>().swap(counts_);
   spellings_.Clear();
+  exhausted_ = false;
 }
 
 bool WordAfter(std::string_view a, std::string_view b) {
@@ -115,13 +123,15 @@ constexpr std::string_view kIndexIntro =
     "%n^C11Occorre Definire  la ^C13stringa^C11  contenente  i ^C13soli caratteri^C11%n"
     "costituenti le ^C13parole^C11 (tutti gli altri saranno ^C13separatori^C11)%n";
 
-// Reads the whole file into WordList, showing the counters. False (the user told) when the file
-// could not be read to its end.
-ZORVA_WORD_LOOP bool CountWords(const std::string& file) {
+enum class Counted { kWhole, kUnreadable, kOutOfMemory };
+
+// Reads the whole file into WordList, showing the counters; the user is told when the file could
+// not be read to its end.
+ZORVA_WORD_LOOP Counted CountWords(const std::string& file) {
   TextReader text;
   if (!text.Open(file)) {
     ReportFileError("Non posso leggere il file"_dos, file, text.Error(), "Nessun indice creato."_dos);
-    return false;
+    return Counted::kUnreadable;
   }
   WriteMarkup("^C10     /-^C11PAROLE^C10-\\%n^C11ESAMINATE  INSERITE%n^C15");
   LineCount = 1;
@@ -133,14 +143,24 @@ ZORVA_WORD_LOOP bool CountWords(const std::string& file) {
     ++examined;
     inserted += WordList.Count(scanned.word);
     counters.Update(examined, inserted);
-    return true;
+    return !WordList.Exhausted();
   });
+  if (WordList.Exhausted()) return Counted::kOutOfMemory;
   counters.Finish(examined, inserted);
   if (text.Failed()) {
     ReportFileError("Non ho potuto leggere tutto il file"_dos, file, EIO, "Nessun indice creato."_dos);
-    return false;
+    return Counted::kUnreadable;
   }
-  return true;
+  return Counted::kWhole;
+}
+
+void TellTooManyWords() {
+  FreeWordList(WordList);  // first: telling the user needs memory too
+  WriteLineEnd();
+  SetTextColour(12);
+  WritePlain("!!! ERRORE !!! Memoria esaurita: troppe parole diverse, nessun indice creato."_dos);
+  WriteLineEnd();
+  SetTextColour(15);
 }
 
 // The index goes beside the file through a replacement, so an old index gives way only to a
@@ -171,17 +191,19 @@ void BuildWordIndex() {
   const PathParts parts = SplitPath(file);
   const std::string index_name = parts.directory + parts.name + ".IND";
   try {
-    if (CountWords(file)) {
-      WriteMarkup("%n%n^C11Creando il file ^C13" + parts.name + "^C12" + ".IND" + "^C11%n");
-      WriteIndexFile(index_name);
+    switch (CountWords(file)) {
+      case Counted::kWhole:
+        WriteMarkup("%n%n^C11Creando il file ^C13" + parts.name + "^C12" + ".IND" + "^C11%n");
+        WriteIndexFile(index_name);
+        break;
+      case Counted::kOutOfMemory:
+        TellTooManyWords();
+        break;
+      case Counted::kUnreadable:
+        break;
     }
   } catch (const std::bad_alloc&) {
-    FreeWordList(WordList);  // first: telling the user needs memory too
-    WriteLineEnd();
-    SetTextColour(12);
-    WritePlain("!!! ERRORE !!! Memoria esaurita: troppe parole diverse, nessun indice creato."_dos);
-    WriteLineEnd();
-    SetTextColour(15);
+    TellTooManyWords();
   }
   FreeWordList(WordList);
   WriteLineEnd();

@@ -81,11 +81,15 @@ class WordTable {
   // Every word with its count, in ascending order under WordAfter.
   std::vector<WordEntry> Sorted() const;
   size_t size() const { return words_.size(); }
+  // True once memory ran out: the word then given was not counted, and the table is incomplete.
+  bool Exhausted() const { return exhausted_; }
   // Forgets every word and gives the memory back.
   void Clear();
 
  private:
   bool CountNewSpelling(const Word& scanned);
+
+  bool exhausted_ = false;
 
   WordMap words_;  // after CapitalizeWord, numbered in the order met
   std::vector<uint64_t> counts_;
