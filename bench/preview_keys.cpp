@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 #include "control/program_state.h"
 #include "control/selection.h"
-#include "control/work_files.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
+#include "frame/work_files.h"
 #include "platform/machine.h"
 #include "print/page_formatter.h"
 #include "print/print_preview.h"

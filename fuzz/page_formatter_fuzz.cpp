@@ -10,6 +10,8 @@
 
 #include "control/program_state.h"
 #include "control/selection.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "platform/machine.h"
 #include "print/page_formatter.h"
 #include "print/print_settings.h"

@@ -8,6 +8,8 @@
 
 #include "analysis/scramble.h"
 #include "control/menu.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "control/program_state.h"
 #include "control/selection.h"
 #include "platform/machine.h"

@@ -6,8 +6,9 @@
 #include "analysis/report.h"
 #include "analysis/running_counters.h"
 #include "console/markup.h"
-#include "control/line_operation.h"
-#include "control/menu.h"
+#include "frame/line_operation.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "platform/text.h"
 
 namespace zorva {

@@ -6,9 +6,10 @@
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/prompts.h"
-#include "control/file_errors.h"
-#include "control/report_name.h"
-#include "control/selection.h"
+#include "frame/file_errors.h"
+#include "frame/report_name.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "platform/dos_text.h"
 #include "platform/text.h"
 

@@ -6,7 +6,8 @@
 #include "analysis/running_counters.h"
 #include "console/keyboard.h"
 #include "console/markup.h"
-#include "control/menu.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "platform/text.h"
 
 namespace zorva {

@@ -5,7 +5,7 @@
 #include "analysis/word_index.h"
 #include "analysis/word_search.h"
 #include "control/menu.h"
-#include "control/restore.h"
+#include "print/restore.h"
 #include "print/print_menu.h"
 #include "print/viewer.h"
 #include "transform/case_operations.h"

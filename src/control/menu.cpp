@@ -12,7 +12,9 @@
 #include "control/program_state.h"
 #include "control/selection.h"
 #include "control/start.h"
-#include "platform/dos_text.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
+#include "platform//dos_text.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -20,8 +22,6 @@
 namespace zorva {
 
 uint8_t ChosenKey = 0;
-bool AskSettings = false;
-char LastKey = 0;
 
 namespace {
 
@@ -151,11 +151,7 @@ void RunChosenOperation() {
 
 }  // namespace
 
-void ResetMenuState() {
-  ChosenKey = 0;
-  AskSettings = false;
-  LastKey = 0;
-}
+void ResetMenuState() { ChosenKey = 0; }
 
 void DrawSwitchLine() {
   WriteMarkup("^X32^Y25");

@@ -16,8 +16,6 @@ struct MenuEntry {
 };
 
 extern uint8_t ChosenKey;
-extern bool AskSettings;
-extern char LastKey;
 
 void MenuPass();
 void DrawMenu(bool show_all);

@@ -7,11 +7,13 @@
 #include "analysis/word_search.h"
 #include "console/console_state.h"
 #include "console/markup.h"
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 #include "control/menu.h"
-#include "control/report_name.h"
+#include "frame/report_name.h"
 #include "control/selection.h"
 #include "control/start.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "platform/dos_text.h"
 #include "platform/files.h"
 #include "print/page_formatter.h"
@@ -29,7 +31,8 @@ namespace zorva {
 
 void ResetProgramState() {
   ResetConsoleState();
-  ResetStartState();
+  ResetRunState();
+  ResetSelectedFiles();
   ResetSelectionState();
   ResetMenuState();
   ResetReportName();

@@ -1,14 +1,14 @@
 #include "control/selection.h"
 
-#include <map>
-
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/prompts.h"
-#include "control/file_errors.h"
+#include "frame/file_errors.h"
 #include "control/menu.h"
 #include "control/start.h"
-#include "control/work_files.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
+#include "frame/work_files.h"
 #include "platform/dos_text.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -16,16 +16,9 @@
 
 namespace zorva {
 
-std::string FilePattern;
-std::string CurrentFile;
 uint8_t QuitState = 0;
 
 namespace {
-
-// Backup names claimed in this run, each with the file (as on disk) whose backup it holds.
-std::map<std::string, std::string> g_backup_owners;
-
-std::string Canonical(std::string_view name) { return HostPath(name); }
 
 // The first parameter that is not an option is the pattern; a word that starts with '/' is an
 // option unless it holds a second '/' (then it is an absolute path).
@@ -38,25 +31,7 @@ bool IsPatternParameter(const std::string& word) {
 
 }  // namespace
 
-void ResetSelectionState() {
-  FilePattern.clear();
-  CurrentFile.clear();
-  QuitState = 0;
-  g_backup_owners.clear();
-}
-
-bool FileExists(std::string_view name) { return CanOpenReadWrite(name); }
-
-bool IsBackupName(std::string_view name) { return UpperAsciiCopy(name).find(".BAK") != std::string::npos; }
-
-std::string BackupNameOf(std::string_view file) {
-  const PathParts parts = SplitPath(file);
-  const std::string plain = parts.directory + parts.name + ".BAK";
-  const std::string owner = Canonical(file);
-  const auto it = g_backup_owners.find(Canonical(plain));
-  if (it == g_backup_owners.end() || it->second == owner) return plain;
-  return parts.directory + parts.name + parts.extension + ".BAK";
-}
+void ResetSelectionState() { QuitState = 0; }
 
 void GetFilePattern() {
   const auto& params = TheMachine().parameters;
@@ -109,27 +84,8 @@ void MakeBackup() {
                     "Il file non ha copia di sicurezza!"_dos);
     WaitForKey();
   } else {
-    g_backup_owners[Canonical(backup)] = Canonical(CurrentFile);
+    RecordBackup(backup, CurrentFile);
   }
-}
-
-int ForEachSelectedFile(const std::function<void(const std::string&)>& on_backup,
-                        const std::function<bool(const std::string&)>& on_file) {
-  const std::string directory = SplitPath(FilePattern).directory;
-  int count = 0;
-  DirSearch search(FilePattern);
-  DirEntry entry;
-  while (search.Next(entry)) {
-    if (!PassesAttributeTest(entry.attribute) || IsWorkFileName(entry.name)) continue;
-    if (IsBackupName(entry.name)) {
-      on_backup(entry.name);
-      continue;
-    }
-    CurrentFile = directory + entry.name;
-    ++count;
-    if (!on_file(entry.name)) break;
-  }
-  return count;
 }
 
 void MenuSession() {

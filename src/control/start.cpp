@@ -4,25 +4,18 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "console/tones.h"
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 #include "control/program_state.h"
 #include "control/selection.h"
-#include "control/work_files.h"
-#include "platform/dos_text.h"
+#include "frame/run_state.h"
+#include "frame/work_files.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
+#include "platform//dos_text.h"
 #include "platform/machine.h"
 #include "platform/text.h"
 
 namespace zorva {
-
-std::string ProgramDir;
-bool PrintOnly = false;
-bool GlobalMode = false;
-
-void ResetStartState() {
-  ProgramDir.clear();
-  PrintOnly = false;
-  GlobalMode = false;
-}
 
 bool HasParameter(std::string_view option) {
   const std::string wanted = UpperAsciiCopy(option);

@@ -7,10 +7,6 @@
 
 namespace zorva {
 
-extern std::string ProgramDir;  // directory of the running program, with a trailing '/'
-extern bool PrintOnly;
-extern bool GlobalMode;
-
 inline constexpr int kVersionMajor = 8;
 inline constexpr int kVersionMinor = 1;
 
@@ -22,6 +18,5 @@ void StartProgram();
 // The whole program on the machine installed: returns the exit code.
 int RunProgram();
 
-void ResetStartState();
 
 }  // namespace zorva

@@ -7,10 +7,11 @@
 #include <string_view>
 
 #include "console/markup.h"
-#include "control/file_errors.h"
-#include "control/line_operation.h"
-#include "control/selection.h"
-#include "control/work_files.h"
+#include "frame/file_errors.h"
+#include "frame/line_operation.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
+#include "frame/work_files.h"
 #include "platform/dos_text.h"
 #include "platform/text.h"
 #include "print/print_settings.h"

@@ -1,6 +1,6 @@
 // The settings of one print operation: page length and width, cutting, numbers, eject, lone lines
 // and the sequences sent around every row; their defaults and the questions that fill them. The
-// destination of the printed text is ReportName (control/report_name.h).
+// destination of the printed text is ReportName (frame/report_name.h).
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 
 #include "console/markup.h"
 #include "console/prompts.h"
-#include "control/file_errors.h"
-#include "control/menu.h"
-#include "control/selection.h"
+#include "frame/file_errors.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "platform/dos_text.h"
 #include "platform/files.h"
 #include "platform/text.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 #include "platform/files.h"
 #include "transform/span_filters.h"
 

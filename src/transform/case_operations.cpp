@@ -1,6 +1,6 @@
 #include "transform/case_operations.h"
 
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 #include "platform/text.h"
 #include "transform/byte_map.h"
 

@@ -7,8 +7,9 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "console/tones.h"
-#include "control/line_operation.h"
-#include "control/menu.h"
+#include "frame/line_operation.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "transform/case_operations.h"
 #include "transform/line_width.h"
 

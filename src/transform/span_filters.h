@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 
 namespace zorva {
 

@@ -8,8 +8,10 @@
 #include <functional>
 #include <random>
 
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 #include "control/menu.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "control/program_state.h"
 #include "platform/files.h"
 #include "platform/text.h"

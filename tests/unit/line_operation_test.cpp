@@ -1,8 +1,10 @@
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 
 #include <gtest/gtest.h>
 
 #include "control/selection.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "program_harness.h"
 #include "transform_run.h"
 #include "transform/case_operations.h"

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 #include "control/program_state.h"
 #include "program_harness.h"
 

@@ -6,6 +6,8 @@
 
 #include "control/program_state.h"
 #include "control/selection.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "platform/files.h"
 #include "print/print_settings.h"
 #include "screen_text.h"

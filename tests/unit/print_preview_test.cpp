@@ -7,6 +7,8 @@
 #include "console/keyboard.h"
 #include "control/program_state.h"
 #include "control/selection.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "print/page_formatter.h"
 #include "print/print_settings.h"
 #include "screen_text.h"

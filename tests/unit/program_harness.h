@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "control/start.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "platform/machine.h"
 #include "temp_dir.h"
 

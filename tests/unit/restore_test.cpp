@@ -1,4 +1,4 @@
-#include "control/restore.h"
+#include "print/restore.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,8 @@
 #include <random>
 
 #include "control/menu.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "control/program_state.h"
 #include "control/selection.h"
 #include "platform/files.h"

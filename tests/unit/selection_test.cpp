@@ -1,4 +1,6 @@
 #include "control/selection.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 #include "platform/dos_text.h"
 #include "transform_run.h"
 

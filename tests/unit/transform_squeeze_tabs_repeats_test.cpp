@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 #include "transform_run.h"
 
 namespace zorva {

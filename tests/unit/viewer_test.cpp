@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "control/menu.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "control/program_state.h"
 #include "control/selection.h"
 #include "program_harness.h"

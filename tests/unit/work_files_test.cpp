@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "control/work_files.h"
+#include "frame/work_files.h"
 #include "platform/files.h"
 #include "program_harness.h"
 

@@ -1,11 +1,12 @@
-#include "control/line_operation.h"
+#include "frame/line_operation.h"
 
 #include <cerrno>
 
 #include "console/prompts.h"
-#include "control/file_errors.h"
-#include "control/selection.h"
-#include "control/work_files.h"
+#include "frame/file_errors.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
+#include "frame/work_files.h"
 #include "platform/dos_text.h"
 
 namespace zorva {

@@ -1,4 +1,4 @@
-#include "control/work_files.h"
+#include "frame/work_files.h"
 
 #include <unistd.h>
 

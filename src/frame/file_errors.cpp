@@ -1,4 +1,4 @@
-#include "control/file_errors.h"
+#include "frame/file_errors.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "control/restore.h"
+#include "print/restore.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -7,9 +7,9 @@
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/tones.h"
-#include "control/file_errors.h"
-#include "control/menu.h"
-#include "control/selection.h"
+#include "frame/file_errors.h"
+#include "frame/run_state.h"
+#include "frame/selected_files.h"
 #include "platform/dos_text.h"
 #include "platform/files.h"
 #include "platform/text.h"
