@@ -1,19 +1,15 @@
-// Re-cuts an arbitrary text with 'Z' at an arbitrary width, through the frame on a real file, and
-// checks what the operation promises: no written line is wider than the width, no byte but the spaces at a break
+// Re-cuts an arbitrary text with 'Z' at an arbitrary width, in memory, and checks what the
+// operation promises: no written line is wider than the width, no byte but the spaces at a break
 // is lost, repeated or moved (with the spaces kept, not even those), and no line end is lost.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "control/menu.h"
-#include "frame/run_state.h"
-#include "frame/selected_files.h"
-#include "control/program_state.h"
-#include "control/selection.h"
-#include "platform/machine.h"
+#include "platform/files.h"
 #include "transform/line_width.h"
 #include "fuzz_scratch.h"
 
@@ -51,26 +47,19 @@ std::string Joined(const std::vector<std::string>& lines, bool without_spaces) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zorva::fuzz::EnterScratchDirectory();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  zorva::TestMachine machine;
-  zorva::ResetProgramState();
   const uint8_t width = input.ConsumeIntegralInRange<uint8_t>(1, 255);
   const bool keep_spaces = input.ConsumeBool();
   const std::string text = input.ConsumeRemainingBytesAsString();
-  zorva::fuzz::WriteBytes("t.txt", text);
-  zorva::CurrentFile = "t.txt";
-  zorva::MaxLineWidth = width;
-  zorva::KeepSpaces = keep_spaces;
-  zorva::AskSettings = false;
-  zorva::WrapLines();
+  zorva::TextReader in;
+  in.OpenBytes(text);
+  std::string written;
+  zorva::TextWriter out;
+  out.Attach(std::make_unique<zorva::StringSink>(written));
+  zorva::WrapLines(in, out, {width, keep_spaces});
+  Check(out.Close());
 
-  const std::string written = zorva::fuzz::ReadBytes("t.txt");
   const std::vector<std::string> before = LinesOf(text);
   const std::vector<std::string> after = LinesOf(written);
   for (const std::string& line : after) Check(line.size() <= width);

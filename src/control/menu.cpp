@@ -1,6 +1,5 @@
 #include "control/menu.h"
 
-#include <array>
 #include <new>
 #include <string>
 
@@ -8,7 +7,7 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "console/tones.h"
-#include "control/dispatch.h"
+#include "control/menu_table.h"
 #include "control/program_state.h"
 #include "control/selection.h"
 #include "control/start.h"
@@ -25,47 +24,7 @@ uint8_t ChosenKey = 0;
 
 namespace {
 
-// Labels are UTF-8 here and shown through the code page 437 conversion.
-constexpr std::array<MenuEntry, 30> kMenuTable = {{
-    {0, "---------------MODIFICA---------------", 2, 4, 3},
-    {'1', "Tutto in Minuscolo", 3, 5, 11},
-    {'2', "Tutto in Maiuscolo", 3, 6, 11},
-    {'3', "Lettere Maiuscole a Inizio Riga", 3, 7, 11},
-    {'4', "Elimina le Righe Vuote", 3, 8, 11},
-    {'5', "Maiuscole Dopo Punteggiatura", 3, 9, 11},
-    {'C', "Conversione tra Caratteri", 3, 10, 11},
-    {'Z', "Imposta N Caratteri per Riga", 3, 11, 11},
-    {'H', "Trasforma HTML in TESTO (.HTM)", 3, 12, 11},
-    {'F', "Sostituzione parole (da .SOS)", 3, 13, 11},
-    {'O', "Contrazione delle Righe", 3, 14, 11},
-    {'U', "Più Car.Invio (#13) in uno Solo", 3, 15, 11},
-    {'Y', "Più Car.Spazio in uno Solo", 3, 16, 11},
-    {'9', "Sostituisce TAB (#9) con Spazi", 3, 17, 11},
-    {'D', "Toglie Righe Successive Doppie", 3, 18, 11},
-    {0, "--------------------------------------", 2, 19, 3},
-    {0, "---------------ANALISI----------------", 42, 4, 2},
-    {'I', "Crea Indice-Parole (in file.IND)", 43, 5, 10},
-    {'R', "Crittografazione   (in file.CRT)", 43, 6, 10},
-    {'T', "Decrittografazione (in file.DCR)", 43, 7, 10},
-    {'P', "Cerca Una Parola", 43, 8, 10},
-    {'E', "Cerca Caratteri Estranei", 43, 9, 10},
-    {0, "----------------VISITA----------------", 42, 10, 5},
-    {'V', "Vedi il Contenuto", 43, 11, 13},
-    {'M', "Mostra Contenuto con Numeri Riga", 43, 12, 13},
-    {'S', "Stampa su Dispositivo", 43, 13, 13},
-    {'A', "Annulla Tutte le Operazioni", 43, 14, 13},
-    {'0', "Informazioni", 43, 15, 13},
-    {27, "[ESC]e", 42, 16, 13},
-    {0, "--------------------------------------", 42, 17, 5},
-}};
-
-bool IsMenuKey(uint8_t key) {
-  if (key == 0) return false;
-  for (const MenuEntry& entry : kMenuTable) {
-    if (entry.key == key) return true;
-  }
-  return false;
-}
+bool IsMenuKey(uint8_t key) { return FindMenuEntry(key) != nullptr; }
 
 std::string VersionText() { return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor); }
 
@@ -162,7 +121,7 @@ void DrawSwitchLine() {
 void DrawMenu(bool show_all) {
   Screen& screen = TheMachine().screen;
   int max_row = 1;
-  for (const MenuEntry& entry : kMenuTable) {
+  for (const MenuEntry& entry : MenuTable()) {
     screen.MoveTo(entry.column, entry.row);
     max_row = std::max<int>(max_row, entry.row);
     if (show_all || entry.key == ChosenKey) {
@@ -177,10 +136,14 @@ void DrawMenu(bool show_all) {
 }
 
 void RunOperation() {
-  const OperationFn run = FindOperation(ChosenKey);
-  if (!run) return;
+  const MenuEntry* entry = FindMenuEntry(ChosenKey);
+  if (entry == nullptr || entry->run == nullptr) return;
   try {
-    run();
+    if (entry->ask != nullptr && AskSettings) {
+      AskSettings = false;
+      entry->ask();
+    }
+    entry->run();
   } catch (const std::bad_alloc&) {
     EndOperationOutOfMemory();
   }

@@ -7,20 +7,13 @@
 
 namespace zorva {
 
-struct MenuEntry {
-  uint8_t key;  // 0 for a heading or separator row, 27 for ESC
-  std::string_view label;
-  uint8_t column;
-  uint8_t row;
-  uint8_t colour;
-};
-
 extern uint8_t ChosenKey;
 
 void MenuPass();
 void DrawMenu(bool show_all);
 void DrawSwitchLine();
-// Runs the operation of ChosenKey on CurrentFile; a key without an operation does nothing.
+// Runs the operation of ChosenKey on CurrentFile, asking its settings first while AskSettings is
+// set; a key without an operation does nothing.
 void RunOperation();
 void ShowInfo();
 

@@ -9,6 +9,7 @@
 #include "console/markup.h"
 #include "frame/line_operation.h"
 #include "control/menu.h"
+#include "control/menu_table.h"
 #include "frame/report_name.h"
 #include "control/selection.h"
 #include "control/start.h"
@@ -39,10 +40,7 @@ void ResetProgramState() {
   ResetPrintSettings();
   ResetFormatResult();
   ResetPreviewPosition();
-  ResetCharConversionState();
-  ResetLineWidthState();
-  ResetLineContractionState();
-  ResetSqueezeTabsRepeatsState();
+  ResetOperationSettings();
   ResetReplacePairs();
   ResetHtmlCommands();
   ResetScrambling();

@@ -53,6 +53,11 @@ bool BeginLineOperation() {
   return true;
 }
 
+bool RewriteCurrentFile(const TextFilter& filter) {
+  if (BeginLineOperation()) filter(SourceCopy, WorkingFile);
+  return EndLineOperation();
+}
+
 void ReadChunk(TextReader& stream, std::string& piece, bool& line_ended) {
   piece.clear();
   stream.TakeLineBytes(piece, kChunkBytes);

@@ -4,6 +4,7 @@
 // complete. The file keeps its date and time; a failed write leaves the old content and says so.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,18 +37,31 @@ inline void WriteChunk(TextWriter& stream, std::string_view piece, bool end_line
 // When any write failed, the old content stays, the user is told, and false is returned.
 bool EndLineOperation();
 
-// The whole loop of an operation that changes the file chunk by chunk: every chunk goes through
+// What every operation that rewrites the text is: a function from the old content to the new,
+// which knows nothing of files, the screen or the keyboard.
+using TextFilter = std::function<void(TextReader& in, TextWriter& out)>;
+
+// Runs a filter on CurrentFile through the frame: the old content is read from the work file, the
+// new one written beside the file and put in its place once complete, with the old date and time.
+// False (the user told, the file as it was) when the file could not be rewritten.
+bool RewriteCurrentFile(const TextFilter& filter);
+
+// The loop of a filter that changes the text chunk by chunk: every chunk goes through
 // change(chunk, line_ended), which may alter it and returns false to drop it.
 template <typename Change>
-bool RewriteByChunks(Change change) {
-  BeginLineOperation();
+void FilterByChunks(TextReader& in, TextWriter& out, Change change) {
   std::string chunk;
   bool line_ended = false;
-  while (!SourceCopy.AtEnd()) {
-    ReadChunk(SourceCopy, chunk, line_ended);
-    if (change(chunk, line_ended)) WriteChunk(WorkingFile, chunk, line_ended);
+  while (!in.AtEnd()) {
+    ReadChunk(in, chunk, line_ended);
+    if (change(chunk, line_ended)) WriteChunk(out, chunk, line_ended);
   }
-  return EndLineOperation();
+}
+
+// The whole loop of an operation that changes the file chunk by chunk.
+template <typename Change>
+bool RewriteByChunks(Change change) {
+  return RewriteCurrentFile([&change](TextReader& in, TextWriter& out) { FilterByChunks(in, out, change); });
 }
 
 // Re-cuts what a pass leaves of each line into the chunks that a later pass would read from a file

@@ -359,16 +359,36 @@ bool TextReader::Open(std::string_view name) {
   return true;
 }
 
+void TextReader::OpenBytes(std::string bytes) {
+  Close();
+  error_ = 0;
+  in_memory_ = true;
+  memory_ = std::move(bytes);
+  memory_pos_ = 0;
+  file_offset_ = 0;
+  failed_ = false;
+}
+
 void TextReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  in_memory_ = false;
+  memory_.clear();
   pos_ = len_ = 0;
 }
 
+ssize_t TextReader::ReadSource(char* into, size_t size) {
+  if (!in_memory_) return ::read(fd_, into, size);
+  const size_t n = std::min<size_t>(size, memory_.size() - std::min<uint64_t>(memory_pos_, memory_.size()));
+  if (n > 0) std::memcpy(into, memory_.data() + memory_pos_, n);
+  memory_pos_ += n;
+  return static_cast<ssize_t>(n);
+}
+
 bool TextReader::Fill() {
-  if (fd_ < 0 || failed_) return false;
+  if (!IsOpen() || failed_) return false;
   for (;;) {
-    const ssize_t n = ::read(fd_, buf_.get(), kBufferSize);
+    const ssize_t n = ReadSource(buf_.get(), kBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = n < 0;
@@ -426,12 +446,16 @@ std::string_view TextReader::TakeRawBytes(size_t max) {
 }
 
 bool TextReader::Seek(uint64_t offset) {
-  if (fd_ < 0) return false;
+  if (!IsOpen()) return false;
   if (offset <= file_offset_ && offset >= file_offset_ - len_) {
     pos_ = static_cast<size_t>(offset - (file_offset_ - len_));
     return true;
   }
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  if (in_memory_) {
+    memory_pos_ = offset;
+  } else if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    return false;
+  }
   file_offset_ = offset;
   pos_ = len_ = 0;
   failed_ = false;

@@ -93,6 +93,20 @@ class FdSink : public ByteSink {
   bool unbuffered_;
 };
 
+// Bytes kept in memory: what an operation writes, for a test or a screen that shows it later.
+class StringSink : public ByteSink {
+ public:
+  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
+  bool Write(const char* data, size_t size) override {
+    bytes_.append(data, size);
+    return true;
+  }
+  bool Close() override { return true; }
+
+ private:
+  std::string& bytes_;
+};
+
 // The screen as a sink: bytes go through the console (7, 8, 10 and 13 act as the console says).
 class ScreenSink : public ByteSink {
  public:
@@ -114,8 +128,10 @@ class TextReader {
 
   // Opens a regular file; anything else is refused with its cause in Error().
   bool Open(std::string_view name);
+  // Reads a text held in memory, through the same buffer as a file.
+  void OpenBytes(std::string bytes);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || in_memory_; }
   // Why the last Open failed (errno-style, or kNotAFile).
   int Error() const { return error_; }
 
@@ -151,7 +167,13 @@ class TextReader {
  private:
   bool Fill();
 
+  // Reads into the buffer from the file or from the bytes in memory.
+  ssize_t ReadSource(char* into, size_t size);
+
   int fd_ = -1;
+  bool in_memory_ = false;
+  std::string memory_;
+  uint64_t memory_pos_ = 0;
   std::unique_ptr<char[]> buf_;
   size_t pos_ = 0;
   size_t len_ = 0;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "frame/line_operation.h"
 #include "platform/files.h"
 #include "transform/span_filters.h"
 
@@ -55,20 +54,20 @@ void ConvertSpan(std::string_view span, const ByteTable& table, const TableReach
 
 }  // namespace
 
-void MapBytesByLines(ByteTable table) {
+void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table) {
   table['\r'] = '\r';
   const TableReach reach = ReachOf(table);
-  MapSpansByLines([&table, &reach](std::string_view span, char* converted) {
+  MapSpansByLines(in, out, [&table, &reach](std::string_view span, char* converted) {
     ConvertSpan(span, table, reach, converted);
   });
 }
 
-void MapSpansByLines(const SpanMap& convert) {
-  std::unique_ptr<char[]> out(new char[TextReader::kBufferSize]);
-  char* const converted = out.get();
+void MapSpansByLines(TextReader& in, TextWriter& out, const SpanMap& convert) {
+  std::unique_ptr<char[]> buffer(new char[TextReader::kBufferSize]);
+  char* const converted = buffer.get();
   bool after_cr = false;   // the text so far ends with a carriage return: its line feed may follow
   bool line_open = false;  // the text so far ends inside a line, whose line end is still due
-  ForEachSpan([&](std::string_view span) {
+  ForEachSpan(in, [&](std::string_view span) {
     const size_t n = span.size();
     convert(span, converted);
     // The line ends: the line feed of each put back as it was, a lone carriage return given one.
@@ -76,7 +75,7 @@ void MapSpansByLines(const SpanMap& convert) {
       if (span[0] == '\n') {
         converted[0] = '\n';
       } else {
-        WorkingFile.Write("\n");
+        out.Write("\n");
       }
     }
     size_t written = 0;
@@ -88,20 +87,20 @@ void MapSpansByLines(const SpanMap& convert) {
       if (bytes[i + 1] == '\n') {
         converted[i + 1] = '\n';
       } else {
-        WorkingFile.Write(std::string_view(converted + written, i + 1 - written));
-        WorkingFile.Write("\n");
+        out.Write(std::string_view(converted + written, i + 1 - written));
+        out.Write("\n");
         written = i + 1;
       }
     }
-    WorkingFile.Write(std::string_view(converted + written, n - written));
+    out.Write(std::string_view(converted + written, n - written));
     const bool ends_line_end = bytes[n - 1] == '\n' && (n > 1 ? bytes[n - 2] == '\r' : after_cr);
     after_cr = bytes[n - 1] == '\r';
     line_open = !after_cr && !ends_line_end;
   });
   if (after_cr) {
-    WorkingFile.Write("\n");
+    out.Write("\n");
   } else if (line_open) {
-    WorkingFile.WriteLineEnd();
+    out.WriteLineEnd();
   }
 }
 

@@ -45,39 +45,37 @@ namespace {
 
 // A case change touches each byte on its own, so it runs over whole buffers in a loop the
 // compiler turns into vector code: only the bytes from `first` to first + 25 move by `shift`.
-void MapCase(char first, int shift) {
-  BeginLineOperation();
-  MapSpansByLines([first, shift](std::string_view span, char* out) {
+void MapCase(TextReader& in, TextWriter& out, char first, int shift) {
+  MapSpansByLines(in, out, [first, shift](std::string_view span, char* converted) {
     for (size_t i = 0; i < span.size(); ++i) {
       const char c = span[i];
-      out[i] = static_cast<char>(c + (static_cast<unsigned char>(c - first) < 26 ? shift : 0));
+      converted[i] = static_cast<char>(c + (static_cast<unsigned char>(c - first) < 26 ? shift : 0));
     }
   });
-  EndLineOperation();
 }
 
 }  // namespace
 
-void LowerCaseFile() { MapCase('A', 32); }
+void LowerCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'A', 32); }
 
-void UpperCaseFile() { MapCase('a', -32); }
+void UpperCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'a', -32); }
 
-void CapitalizeLineStarts() {
+void CapitalizeLineStarts(TextReader& in, TextWriter& out) {
   LineStartCapitalizer rule;
-  RewriteByChunks([&rule](std::string& chunk, bool line_ended) {
+  FilterByChunks(in, out, [&rule](std::string& chunk, bool line_ended) {
     rule.Apply(chunk, line_ended);
     return true;
   });
 }
 
-void DeleteEmptyLines() {
+void DeleteEmptyLines(TextReader& in, TextWriter& out) {
   EmptyLineFilter rule;
-  RewriteByChunks([&rule](const std::string& chunk, bool line_ended) { return rule.Keep(chunk, line_ended); });
+  FilterByChunks(in, out, [&rule](const std::string& chunk, bool line_ended) { return rule.Keep(chunk, line_ended); });
 }
 
-void CapitalizeSentences() {
+void CapitalizeSentences(TextReader& in, TextWriter& out) {
   SentenceCapitalizer rule;
-  RewriteByChunks([&rule](std::string& chunk, bool line_ended) {
+  FilterByChunks(in, out, [&rule](std::string& chunk, bool line_ended) {
     rule.Apply(chunk, line_ended);
     return true;
   });

@@ -1,8 +1,9 @@
-// Menu keys '1'-'5': case changes and the removal of empty lines, line by line through the frame.
+// Menu keys '1'-'5': case changes and the removal of empty lines, line by line. None asks anything.
 #pragma once
 
 #include <string>
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace zorva {
@@ -10,11 +11,11 @@ namespace zorva {
 // '!', '.' and '?': the bytes after which a sentence starts.
 extern const CharSet SentenceEnds;
 
-void LowerCaseFile();         // '1'
-void UpperCaseFile();         // '2'
-void CapitalizeLineStarts();  // '3'
-void DeleteEmptyLines();      // '4'
-void CapitalizeSentences();   // '5'
+void LowerCase(TextReader& in, TextWriter& out);             // '1'
+void UpperCase(TextReader& in, TextWriter& out);             // '2'
+void CapitalizeLineStarts(TextReader& in, TextWriter& out);  // '3'
+void DeleteEmptyLines(TextReader& in, TextWriter& out);      // '4'
+void CapitalizeSentences(TextReader& in, TextWriter& out);   // '5'
 
 // The rules on one chunk, with the flags they carry from chunk to chunk.
 struct LineStartCapitalizer {

@@ -9,17 +9,11 @@
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/prompts.h"
-#include "frame/line_operation.h"
-#include "frame/run_state.h"
-#include "frame/selected_files.h"
 #include "platform/dos_text.h"
 #include "platform/text.h"
 #include "transform/byte_map.h"
 
 namespace zorva {
-
-std::string ConversionFrom;
-std::string ConversionTo;
 
 namespace {
 
@@ -41,21 +35,21 @@ std::string TypedString() {
   return text;
 }
 
-void AskConversionPair() {
+}  // namespace
+
+ConversionSettings AskConversionSettings(const ConversionSettings&) {
+  ConversionSettings pair;
   WriteMarkup("%n^C11Occorre definire le ^C13due stringhe^C11 per ^C13conversione^C11 da car a car.%n");
   WriteMarkup("Vuoi usare le ^C13seguenti^C11 conversioni? [^C10S^C11ì/^C10N^C11o; ^C10INVIO^C11=Sì)%n"_dos);
-  ConversionFrom.clear();
-  ConversionTo.clear();
-  AskConversion(DefaultConversionFrom, DefaultConversionTo, ConversionFrom, ConversionTo);
+  AskConversion(DefaultConversionFrom, DefaultConversionTo, pair.ConversionFrom, pair.ConversionTo);
   WriteMarkup("^C11Stringe di conversione ^C13aggiuntive^C11:%n");
   WriteMarkup("^C11 - Car.da convertire: ^C14");
-  ConversionFrom = CutTo(ConversionFrom + TypedString(), kPairCapacity);
+  pair.ConversionFrom = CutTo(pair.ConversionFrom + TypedString(), kPairCapacity);
   WriteMarkup("^C11 - Car.   convertiti: ^C14");
-  ConversionTo = CutTo(ConversionTo + TypedString(), kPairCapacity);
+  pair.ConversionTo = CutTo(pair.ConversionTo + TypedString(), kPairCapacity);
   WriteMarkup("^C11");
+  return pair;
 }
-
-}  // namespace
 
 void ConvertChars(std::string& text, std::string_view from, std::string_view to) {
   const ByteTable table = ConversionTable(from, to);
@@ -71,19 +65,8 @@ void AskConversion(std::string_view from, std::string_view to, std::string& all_
   all_to = CutTo(all_to + std::string(to), kPairCapacity);
 }
 
-void ConvertCharacters() {
-  if (AskSettings) {
-    AskSettings = false;
-    AskConversionPair();
-  }
-  BeginLineOperation();
-  MapBytesByLines(ConversionTable(ConversionFrom, ConversionTo));
-  EndLineOperation();
-}
-
-void ResetCharConversionState() {
-  ConversionFrom.clear();
-  ConversionTo.clear();
+void ConvertCharacters(TextReader& in, TextWriter& out, const ConversionSettings& settings) {
+  MapBytesByLines(in, out, ConversionTable(settings.ConversionFrom, settings.ConversionTo));
 }
 
 }  // namespace zorva

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace zorva {
 
 // Windows-1252 accented letters and signs, and their code page 437 forms, matched by place. Both
@@ -15,9 +17,15 @@ inline constexpr std::string_view DefaultConversionFrom =
 inline constexpr std::string_view DefaultConversionTo =
     "\x85\x8A\x8D\x95\x97\x82\xA2\x90\x90\xA3\xA1\x8B\xA7\xA6\xAE\xAF'";
 
-// The pair in force for the current run of 'C' (capacity 255 each).
-extern std::string ConversionFrom;
-extern std::string ConversionTo;
+// The pair in force for a run of 'C' (capacity 255 each): each byte of ConversionFrom becomes the
+// byte at its place in ConversionTo.
+struct ConversionSettings {
+  std::string ConversionFrom;
+  std::string ConversionTo;
+};
+
+// Offers the built-in pair, then takes bytes of the user's own to add to it.
+ConversionSettings AskConversionSettings(const ConversionSettings& last);
 
 // Only the places both strings have take part; where a byte stands more than once in `from` its
 // first place wins, and a converted byte is never converted again.
@@ -26,8 +34,6 @@ void ConvertChars(std::string& text, std::string_view from, std::string_view to)
 // Shows the pair and asks whether to use it; on yes appends it to all_from and all_to.
 void AskConversion(std::string_view from, std::string_view to, std::string& all_from, std::string& all_to);
 
-void ConvertCharacters();  // 'C'
-
-void ResetCharConversionState();
+void ConvertCharacters(TextReader& in, TextWriter& out, const ConversionSettings& settings);  // 'C'
 
 }  // namespace zorva

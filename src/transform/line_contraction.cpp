@@ -8,14 +8,10 @@
 #include "console/prompts.h"
 #include "console/tones.h"
 #include "frame/line_operation.h"
-#include "frame/run_state.h"
-#include "frame/selected_files.h"
 #include "transform/case_operations.h"
-#include "transform/line_width.h"
 
 namespace zorva {
 
-uint8_t ContractionMethod = 0;
 
 namespace {
 
@@ -167,51 +163,44 @@ class ParagraphJoiner {
 };
 
 template <typename Joiner>
-void JoinChunks(Joiner joiner) {
+void JoinChunks(TextReader& in, TextWriter& out, Joiner joiner) {
   std::string chunk;
   bool line_ended = false;
-  while (!SourceCopy.AtEnd()) {
-    ReadChunk(SourceCopy, chunk, line_ended);
-    joiner.Feed(chunk, line_ended, WorkingFile);
+  while (!in.AtEnd()) {
+    ReadChunk(in, chunk, line_ended);
+    joiner.Feed(chunk, line_ended, out);
   }
 }
 
-void AskContractionSettings() {
+}  // namespace
+
+ContractionSettings AskContractionSettings(const ContractionSettings& last) {
+  ContractionSettings settings = last;
   WriteMarkup("%n^C11Scegli il ^C13metodo^C11 di ^C13contrazione^C11 delle righe da utilizzare:%n");
   WriteMarkup(
       "  [^C151^C11] Unione righe fino a carattere di punteggiatura%n"
       "  [^C152^C11] Unione righe fino a una riga vuota%n");
   WriteMarkup("  ^C15>^C11> ");
+  uint8_t& method = settings.ContractionMethod;
   do {
-    ContractionMethod = ReadKeyPairUpper().character;
-  } while (ContractionMethod != '1' && ContractionMethod != '2' && ContractionMethod != '0' &&
-           ContractionMethod != kEscape);
-  if (ContractionMethod == '0' || ContractionMethod == kEscape) return;
+    method = ReadKeyPairUpper().character;
+  } while (method != '1' && method != '2' && method != '0' && method != kEscape);
+  if (!settings.Chosen()) return settings;
   ToneClick();
-  WriteMarkup(std::string("^C14") + static_cast<char>(ContractionMethod) + "%n");
+  WriteMarkup(std::string("^C14") + static_cast<char>(method) + "%n");
   WriteMarkup(
       "^C11Vanno ^C13preservati^C11 i caratteri \"^C13spazio^C11\" nell'unione di due righe? "
       " ^C11[^C10S^C11/^C10N^C11]? ^C14");
-  KeepSpaces = AskYesNo() == 'S';
+  settings.KeepSpaces = AskYesNo() == 'S';
+  return settings;
 }
 
-}  // namespace
-
-void ContractLines() {
-  if (AskSettings) {
-    AskSettings = false;
-    AskContractionSettings();
-  }
-  if (ContractionMethod != '1' && ContractionMethod != '2') return;
-  BeginLineOperation();
-  if (ContractionMethod == '1') {
-    JoinChunks(SentenceJoiner(KeepSpaces));
+void ContractLines(TextReader& in, TextWriter& out, const ContractionSettings& settings) {
+  if (settings.ContractionMethod == '1') {
+    JoinChunks(in, out, SentenceJoiner(settings.KeepSpaces));
   } else {
-    JoinChunks(ParagraphJoiner(KeepSpaces));
+    JoinChunks(in, out, ParagraphJoiner(settings.KeepSpaces));
   }
-  EndLineOperation();
 }
-
-void ResetLineContractionState() { ContractionMethod = 0; }
 
 }  // namespace zorva

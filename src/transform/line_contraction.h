@@ -4,14 +4,23 @@
 
 #include <cstdint>
 
+#include "platform/files.h"
+
 namespace zorva {
 
-// The key of the chosen method, '1' or '2'; after a cancelled choice the key that cancelled it
-// ('0' or ESC), which leaves every file of the run untouched.
-extern uint8_t ContractionMethod;
+struct ContractionSettings {
+  // The key of the chosen method, '1' or '2'; after a cancelled choice the key that cancelled it
+  // ('0' or ESC), which leaves every file of the run untouched.
+  uint8_t ContractionMethod = 0;
+  bool KeepSpaces = false;  // the spaces at the end of a joined line are kept
+  bool Chosen() const { return ContractionMethod == '1' || ContractionMethod == '2'; }
+};
 
-void ContractLines();  // 'O'
+// Asks for the method and, unless the choice is cancelled, whether spaces are kept (after a
+// cancelled choice the earlier answer on spaces stays).
+ContractionSettings AskContractionSettings(const ContractionSettings& last);
 
-void ResetLineContractionState();
+// Only for a chosen method.
+void ContractLines(TextReader& in, TextWriter& out, const ContractionSettings& settings);  // 'O'
 
 }  // namespace zorva

@@ -8,15 +8,10 @@
 #include "console/prompts.h"
 #include "console/tones.h"
 #include "frame/line_operation.h"
-#include "frame/run_state.h"
-#include "frame/selected_files.h"
 #include "platform/machine.h"
 #include "transform/span_filters.h"
 
 namespace zorva {
-
-uint8_t MaxLineWidth = 0;
-bool KeepSpaces = false;
 
 namespace {
 
@@ -24,34 +19,24 @@ constexpr uint8_t kProposedWidth = 80;
 
 // The field refuses 0 as it refuses a number above 255: the error tones, and the field offered
 // again in the same place with the width it proposed. The line ends once, after the answer.
-void AskLineWidth() {
+uint8_t AskLineWidth() {
   const Screen& screen = TheMachine().screen;
   const int column = screen.Column();
   const int row = screen.Row();
   const bool new_line = EditNewLine;
   EditNewLine = false;
-  MaxLineWidth = kProposedWidth;
-  for (uint8_t typed = MaxLineWidth;; typed = MaxLineWidth) {
+  uint8_t width = kProposedWidth;
+  for (uint8_t typed = width;; typed = width) {
     ReadByteNumber(typed, false, column, row);
     if (typed != 0) {
-      MaxLineWidth = typed;
+      width = typed;
       break;
     }
     ToneError();
   }
   EditNewLine = new_line;
   if (EditNewLine) WriteLineEnd();
-}
-
-void AskWrapSettings() {
-  WriteMarkup(
-      "^C11Dammi il ^C13numero massimo^C11 di ^C13caratteri^C11 da mettere in ogni ^C13riga^C11:%n"
-      "  Max.Num.Car. (tra 1 e 255) = ^C14");
-  AskLineWidth();
-  WriteMarkup(
-      "^C11Vanno ^C13preservati^C11 i caratteri \"^C13spazio^C11\" durante il taglio? "
-      " ^C11[^C10S^C11/^C10N^C11]? ^C14");
-  KeepSpaces = AskYesNo() == 'S';
+  return width;
 }
 
 // Where a Pending that has reached the width is broken: its first `written` bytes are written as
@@ -62,68 +47,71 @@ struct Break {
   size_t written;
   size_t next;
 };
-Break BreakFull(std::string_view pending) {
+Break BreakFull(std::string_view pending, bool keep_spaces) {
   const size_t last_space = pending.rfind(' ');
   if (last_space == std::string_view::npos) return {pending.size(), pending.size()};
   const size_t last_word_byte = pending.find_last_not_of(' ', last_space);
   const size_t written = last_word_byte == std::string_view::npos ? last_space + 1 : last_word_byte + 1;
-  return {written, KeepSpaces ? written : last_space + 1};
+  return {written, keep_spaces ? written : last_space + 1};
 }
 
 // Pending is always a stretch of the source line: a line held whole is cut where it lies. A break
 // that leaves nothing pending has ended its line already, so the line end right after it adds no
 // empty line of its own and a line of exactly the width comes out as it went in.
-void WrapWholeLine(std::string_view line, size_t width) {
+void WrapWholeLine(TextWriter& out, std::string_view line, size_t width, bool keep_spaces) {
   size_t start = 0;
   bool broken = false;
   while (line.size() - start >= width) {
-    const Break at = BreakFull(line.substr(start, width));
-    WriteChunk(WorkingFile, line.substr(start, at.written), true);
+    const Break at = BreakFull(line.substr(start, width), keep_spaces);
+    WriteChunk(out, line.substr(start, at.written), true);
     start += at.next;
     broken = true;
   }
-  if (start < line.size() || !broken) WriteChunk(WorkingFile, line.substr(start), true);
+  if (start < line.size() || !broken) WriteChunk(out, line.substr(start), true);
 }
 
 // The same for a line that the buffered span does not hold whole, read on into Pending.
-void WrapNextLine(size_t width) {
+void WrapNextLine(TextReader& in, TextWriter& out, size_t width, bool keep_spaces) {
   std::string pending;
   bool broken_clean = false;
-  while (!SourceCopy.AtEol()) {
-    SourceCopy.TakeLineBytes(pending, width - pending.size());
+  while (!in.AtEol()) {
+    in.TakeLineBytes(pending, width - pending.size());
     broken_clean = false;
     if (pending.size() == width) {
-      const Break at = BreakFull(pending);
-      WriteChunk(WorkingFile, std::string_view(pending).substr(0, at.written), true);
+      const Break at = BreakFull(pending, keep_spaces);
+      WriteChunk(out, std::string_view(pending).substr(0, at.written), true);
       pending.erase(0, at.next);
       broken_clean = pending.empty();
     }
   }
-  if (!broken_clean) WriteChunk(WorkingFile, pending, true);
-  SourceCopy.SkipLineEnd();
+  if (!broken_clean) WriteChunk(out, pending, true);
+  in.SkipLineEnd();
 }
 
 }  // namespace
 
-void WrapLines() {
-  if (AskSettings) {
-    AskSettings = false;
-    AskWrapSettings();
-  }
-  BeginLineOperation();
-  const size_t width = MaxLineWidth;
-  while (!SourceCopy.AtEnd()) {
-    PassLinesInSpan(
-        TextReader::kBufferSize, [width](std::string_view line) { return line.size() < width; },
-        [width](std::string_view line) { WrapWholeLine(line, width); });
-    if (!SourceCopy.AtEnd()) WrapNextLine(width);
-  }
-  EndLineOperation();
+LineWidthSettings AskLineWidthSettings(const LineWidthSettings&) {
+  LineWidthSettings settings;
+  WriteMarkup(
+      "^C11Dammi il ^C13numero massimo^C11 di ^C13caratteri^C11 da mettere in ogni ^C13riga^C11:%n"
+      "  Max.Num.Car. (tra 1 e 255) = ^C14");
+  settings.MaxLineWidth = AskLineWidth();
+  WriteMarkup(
+      "^C11Vanno ^C13preservati^C11 i caratteri \"^C13spazio^C11\" durante il taglio? "
+      " ^C11[^C10S^C11/^C10N^C11]? ^C14");
+  settings.KeepSpaces = AskYesNo() == 'S';
+  return settings;
 }
 
-void ResetLineWidthState() {
-  MaxLineWidth = 0;
-  KeepSpaces = false;
+void WrapLines(TextReader& in, TextWriter& out, const LineWidthSettings& settings) {
+  const size_t width = settings.MaxLineWidth;
+  const bool keep_spaces = settings.KeepSpaces;
+  while (!in.AtEnd()) {
+    PassLinesInSpan(
+        in, out, TextReader::kBufferSize, [width](std::string_view line) { return line.size() < width; },
+        [&out, width, keep_spaces](std::string_view line) { WrapWholeLine(out, line, width, keep_spaces); });
+    if (!in.AtEnd()) WrapNextLine(in, out, width, keep_spaces);
+  }
 }
 
 }  // namespace zorva

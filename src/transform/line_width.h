@@ -5,16 +5,19 @@
 
 #include <cstdint>
 
+#include "platform/files.h"
+
 namespace zorva {
 
-// The greatest line width, 1-255; proposed as 80 whenever it is asked.
-extern uint8_t MaxLineWidth;
-// Whether spaces are kept where lines are cut ('Z') or joined ('O'): each of the two operations
-// asks for it before using it.
-extern bool KeepSpaces;
+struct LineWidthSettings {
+  uint8_t MaxLineWidth = 80;  // 1-255
+  bool KeepSpaces = false;    // the spaces where a line is cut go on with the next line
+};
 
-void WrapLines();  // 'Z'
+// Asks for the width (80 proposed whatever was answered before, 0 refused) and whether spaces are
+// kept.
+LineWidthSettings AskLineWidthSettings(const LineWidthSettings& last);
 
-void ResetLineWidthState();
+void WrapLines(TextReader& in, TextWriter& out, const LineWidthSettings& settings);  // 'Z'
 
 }  // namespace zorva

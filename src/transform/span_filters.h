@@ -1,5 +1,5 @@
-// The loops of the filters that work over the bytes SourceCopy has buffered, instead of a call per
-// byte: whole spans, eight bytes at a time, and the lines that lie wholly inside a span.
+// The loops of the filters that work over the bytes their reader has buffered, instead of a call
+// per byte: whole spans, eight bytes at a time, and the lines that lie wholly inside a span.
 #pragma once
 
 #include <algorithm>
@@ -35,10 +35,10 @@ inline uint64_t BytesFrom(uint64_t word, uint8_t lowest) {
   return (low_bits + kEveryByte * (0x100u - lowest)) & word & kHighBits;
 }
 
-// Each span of SourceCopy goes through process(span), in order, until the text ends.
+// Each span of the text goes through process(span), in order, until the text ends.
 template <typename Process>
-void ForEachSpan(Process process) {
-  for (std::string_view span; !(span = SourceCopy.Ahead()).empty(); SourceCopy.Skip(span.size())) {
+void ForEachSpan(TextReader& in, Process process) {
+  for (std::string_view span; !(span = in.Ahead()).empty(); in.Skip(span.size())) {
     process(span);
   }
 }
@@ -61,15 +61,15 @@ void VisitMarkedBytes(std::string_view span, Mark mark, Visit visit) {
   }
 }
 
-// The lines that lie wholly in the buffered span of SourceCopy: at most max_bytes long, and with
+// The lines that lie wholly in the buffered span of the reader: at most max_bytes long, and with
 // the carriage return that ends them in the span too. A line that keep(text) keeps goes out with
 // the source's own line end, written together with its neighbours; any other line is left to
 // replace(text), which writes what takes its place (nothing, for a dropped line). A line ended by
 // a lone carriage return always goes to replace, so that every written line end is carriage
-// return and line feed. Leaves SourceCopy at the first line it did not pass.
+// return and line feed. Leaves the reader at the first line it did not pass.
 template <typename Keep, typename Replace>
-void PassLinesInSpan(size_t max_bytes, Keep keep, Replace replace) {
-  const std::string_view span = SourceCopy.Ahead();
+void PassLinesInSpan(TextReader& in, TextWriter& out, size_t max_bytes, Keep keep, Replace replace) {
+  const std::string_view span = in.Ahead();
   const char* const end = span.data() + span.size();
   const char* line = span.data();
   const char* written_to = line;  // the bytes before it are written, or replaced
@@ -81,14 +81,14 @@ void PassLinesInSpan(size_t max_bytes, Keep keep, Replace replace) {
     const bool crlf = cr[1] == '\n';
     const char* const next = cr + 1 + (crlf ? 1 : 0);
     if (!crlf || !keep(text)) {
-      WorkingFile.Write(std::string_view(written_to, static_cast<size_t>(line - written_to)));
+      out.Write(std::string_view(written_to, static_cast<size_t>(line - written_to)));
       replace(text);
       written_to = next;
     }
     line = next;
   }
-  WorkingFile.Write(std::string_view(written_to, static_cast<size_t>(line - written_to)));
-  SourceCopy.Skip(static_cast<size_t>(line - span.data()));
+  out.Write(std::string_view(written_to, static_cast<size_t>(line - written_to)));
+  in.Skip(static_cast<size_t>(line - span.data()));
 }
 
 }  // namespace zorva

@@ -8,13 +8,9 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "frame/line_operation.h"
-#include "frame/run_state.h"
-#include "frame/selected_files.h"
 #include "transform/span_filters.h"
 
 namespace zorva {
-
-uint8_t TabSpaces = 0;
 
 namespace {
 
@@ -54,7 +50,7 @@ bool SameBytes(TextReader& in, uint64_t a, uint64_t b, uint64_t length) {
 }
 
 // The line written last, which the next line is compared with. A line of one chunk is held; a
-// longer one is known by its place in SourceCopy, so no line needs to be held whole.
+// longer one is known by its place in the text read, so no line needs to be held whole.
 struct PreviousLine {
   enum Kind { kNone, kHeld, kInSource } kind = kNone;
   std::string bytes;
@@ -69,7 +65,7 @@ struct PreviousLine {
 };
 
 // The lines of at most one chunk that the buffered span holds whole; a repeated one is dropped.
-void PassRepeatsInSpan(PreviousLine& previous) {
+void PassRepeatsInSpan(TextReader& in, TextWriter& out, PreviousLine& previous) {
   // The last line kept is remembered by its place in the span until the span is left.
   std::string_view kept;
   bool kept_in_span = false;
@@ -85,45 +81,44 @@ void PassRepeatsInSpan(PreviousLine& previous) {
     note_kept(line);
     return true;
   };
-  PassLinesInSpan(kChunkBytes, keep, [&](std::string_view line) {
+  PassLinesInSpan(in, out, kChunkBytes, keep, [&](std::string_view line) {
     if (repeats(line)) return;
-    WriteChunk(WorkingFile, line, true);
+    WriteChunk(out, line, true);
     note_kept(line);
   });
   if (kept_in_span) previous.Hold(kept);
 }
 
-void WritePiece(std::string_view piece) { WorkingFile.Write(piece); }
-
 // A line longer than one chunk, whose first chunk has been read from `start`.
-void PassLongLine(PreviousLine& previous, const std::string& first_chunk, uint64_t start) {
+void PassLongLine(TextReader& in, TextWriter& out, PreviousLine& previous, const std::string& first_chunk,
+                  uint64_t start) {
+  const auto write_piece = [&out](std::string_view piece) { out.Write(piece); };
   if (previous.kind != PreviousLine::kInSource) {
     // A line held in one chunk is shorter: this one differs and goes straight through.
-    WorkingFile.Write(first_chunk);
-    previous.length = first_chunk.size() + PassRestOfLine(SourceCopy, WritePiece);
+    out.Write(first_chunk);
+    previous.length = first_chunk.size() + PassRestOfLine(in, write_piece);
   } else {
-    const uint64_t length = first_chunk.size() + PassRestOfLine(SourceCopy, [](std::string_view) {});
-    SourceCopy.SkipLineEnd();
-    const uint64_t next_line = SourceCopy.Offset();
-    if (length == previous.length && SameBytes(SourceCopy, previous.offset, start, length)) {
-      SourceCopy.Seek(next_line);
+    const uint64_t length = first_chunk.size() + PassRestOfLine(in, [](std::string_view) {});
+    in.SkipLineEnd();
+    const uint64_t next_line = in.Offset();
+    if (length == previous.length && SameBytes(in, previous.offset, start, length)) {
+      in.Seek(next_line);
       return;
     }
-    SourceCopy.Seek(start);
-    previous.length = PassRestOfLine(SourceCopy, WritePiece);
+    in.Seek(start);
+    previous.length = PassRestOfLine(in, write_piece);
   }
-  SourceCopy.SkipLineEnd();
-  WorkingFile.WriteLineEnd();
+  in.SkipLineEnd();
+  out.WriteLineEnd();
   previous.kind = PreviousLine::kInSource;
   previous.offset = start;
 }
 
 }  // namespace
 
-void SqueezeRuns(uint8_t b) {
-  BeginLineOperation();
+void SqueezeRuns(TextReader& in, TextWriter& out, uint8_t b) {
   bool in_run = false;  // the text so far ends with b
-  ForEachSpan([&](std::string_view span) {
+  ForEachSpan(in, [&](std::string_view span) {
     // A byte is dropped where it and the byte before it are both b.
     const auto repeats = [&](uint64_t word, size_t at) {
       const bool before = at == 0 ? in_run : span[at - 1] == static_cast<char>(b);
@@ -132,58 +127,56 @@ void SqueezeRuns(uint8_t b) {
     };
     size_t written = 0;
     VisitMarkedBytes(span, repeats, [&](size_t i) {
-      WorkingFile.Write(span.substr(written, i - written));
+      out.Write(span.substr(written, i - written));
       written = i + 1;
     });
-    WorkingFile.Write(span.substr(written));
+    out.Write(span.substr(written));
     in_run = span.back() == static_cast<char>(b);
   });
-  EndLineOperation();
 }
 
-void ExpandTabs() {
-  if (AskSettings) {
-    AskSettings = false;
-    WriteMarkup(
-        "^C11Immetti il ^C13numero di spazi^C11 con cui sostituire ogni carattere di "
-        "^C13tabulazione^C11:%n  > ^C14");
-    TabSpaces = 8;
-    ReadByteNumber(TabSpaces);
-    WriteMarkup("^C11");
-  }
-  const std::string spaces(TabSpaces, ' ');
-  BeginLineOperation();
-  ForEachSpan([&spaces](std::string_view span) {
+void SqueezeCarriageReturns(TextReader& in, TextWriter& out) { SqueezeRuns(in, out, '\r'); }
+
+void SqueezeSpaces(TextReader& in, TextWriter& out) { SqueezeRuns(in, out, ' '); }
+
+TabSettings AskTabSettings(const TabSettings&) {
+  WriteMarkup(
+      "^C11Immetti il ^C13numero di spazi^C11 con cui sostituire ogni carattere di "
+      "^C13tabulazione^C11:%n  > ^C14");
+  TabSettings settings{8};
+  ReadByteNumber(settings.TabSpaces);
+  WriteMarkup("^C11");
+  return settings;
+}
+
+void ExpandTabs(TextReader& in, TextWriter& out, const TabSettings& settings) {
+  const std::string spaces(settings.TabSpaces, ' ');
+  ForEachSpan(in, [&](std::string_view span) {
     for (size_t tab; (tab = span.find('\t')) != std::string_view::npos; span.remove_prefix(tab + 1)) {
-      WorkingFile.Write(span.substr(0, tab));
-      WorkingFile.Write(spaces);
+      out.Write(span.substr(0, tab));
+      out.Write(spaces);
     }
-    WorkingFile.Write(span);
+    out.Write(span);
   });
-  EndLineOperation();
 }
 
-void RemoveRepeatedLines() {
-  BeginLineOperation();
+void RemoveRepeatedLines(TextReader& in, TextWriter& out) {
   PreviousLine previous;
   std::string chunk;
   bool line_ended = false;
-  while (!SourceCopy.AtEnd()) {
-    PassRepeatsInSpan(previous);
-    if (SourceCopy.AtEnd()) break;
+  while (!in.AtEnd()) {
+    PassRepeatsInSpan(in, out, previous);
+    if (in.AtEnd()) break;
     // A line that the buffered span does not hold whole, or a long one.
-    const uint64_t start = SourceCopy.Offset();
-    ReadChunk(SourceCopy, chunk, line_ended);
+    const uint64_t start = in.Offset();
+    ReadChunk(in, chunk, line_ended);
     if (!line_ended) {
-      PassLongLine(previous, chunk, start);
+      PassLongLine(in, out, previous, chunk, start);
     } else if (!previous.Holds(chunk)) {
-      WriteChunk(WorkingFile, chunk, true);
+      WriteChunk(out, chunk, true);
       previous.Hold(chunk);
     }
   }
-  EndLineOperation();
 }
-
-void ResetSqueezeTabsRepeatsState() { TabSpaces = 0; }
 
 }  // namespace zorva

@@ -4,20 +4,26 @@
 
 #include <cstdint>
 
+#include "platform/files.h"
+
 namespace zorva {
 
-// Spaces that replace one tab (0-255).
-extern uint8_t TabSpaces;
-
 // Every run of b, wherever it stands, becomes one b; every other byte, line ends included, is
-// copied as it is. 'U' squeezes carriage returns (13), 'Y' spaces (32).
-void SqueezeRuns(uint8_t b);
+// copied as it is.
+void SqueezeRuns(TextReader& in, TextWriter& out, uint8_t b);
+void SqueezeCarriageReturns(TextReader& in, TextWriter& out);  // 'U'
+void SqueezeSpaces(TextReader& in, TextWriter& out);           // 'Y'
+
+struct TabSettings {
+  uint8_t TabSpaces = 0;  // spaces that replace one tab (0-255)
+};
+// Asks for the number of spaces, 8 proposed.
+TabSettings AskTabSettings(const TabSettings& last);
 // '9': each tab becomes TabSpaces spaces, whatever its column.
-void ExpandTabs();
+void ExpandTabs(TextReader& in, TextWriter& out, const TabSettings& settings);
+
 // 'D': of a run of equal successive lines only the first stays. Lines are compared whole,
 // however long, byte for byte.
-void RemoveRepeatedLines();
-
-void ResetSqueezeTabsRepeatsState();
+void RemoveRepeatedLines(TextReader& in, TextWriter& out);
 
 }  // namespace zorva

@@ -79,8 +79,12 @@ TEST(ConvertCharacters, ShowsTheBuiltInPairAndAsksAgainOnEachChoice) {
   const std::string pair_row = std::string(" - \"") + std::string(DefaultConversionFrom) + "\" --> \"" +
                                std::string(DefaultConversionTo) + "\" [S/N]?";
   EXPECT_NE(screen.find(pair_row), std::string::npos) << screen;
-  EXPECT_EQ(ConversionFrom, "");  // the pair of the first run is forgotten
   EXPECT_EQ(testing::ReadFile("t.txt"), "bb\r\n");
+  // The pair of the first run is forgotten: a second run given no pair changes nothing.
+  WriteFile("t.txt", "ab\r\n");
+  ProgramHarness again;
+  EXPECT_EQ(again.Run({"t.txt"}, "CNab\rba\r CN\r\r \x1bS"), 0) << again.AllRows();
+  EXPECT_EQ(testing::ReadFile("t.txt"), "ba\r\n");
 }
 
 TEST(ConvertCharacters, ConvertsEveryLineOfATextOfSeveralBuffers) {
