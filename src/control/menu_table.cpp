@@ -27,6 +27,7 @@ namespace {
 struct OperationSettings {
   ConversionSettings conversion;    // 'C'
   LineWidthSettings line_width;     // 'Z'
+  PairSettings pairs;               // 'F'
   ContractionSettings contraction;  // 'O'
   TabSettings tabs;                 // '9'
 };
@@ -64,7 +65,8 @@ constexpr std::array<MenuEntry, 30> kMenuTable = {{
      Ask<&OperationSettings::line_width, AskLineWidthSettings>,
      RewriteWith<&OperationSettings::line_width, WrapLines>},
     {'H', "Trasforma HTML in TESTO (.HTM)", 3, 12, 11, nullptr, HtmlToText},  // transform/html_to_text
-    {'F', "Sostituzione parole (da .SOS)", 3, 13, 11, nullptr, ReplaceFromPairFile},  // transform/replace_pairs
+    {'F', "Sostituzione parole (da .SOS)", 3, 13, 11,  // transform/replace_pairs
+     Ask<&OperationSettings::pairs, AskPairSettings>, [] { ReplaceFromPairFile(g_settings.pairs); }},
     {'O', "Contrazione delle Righe", 3, 14, 11,  // transform/line_contraction
      Ask<&OperationSettings::contraction, AskContractionSettings>,
      [] {

@@ -41,7 +41,7 @@ void ResetProgramState() {
   ResetFormatResult();
   ResetPreviewPosition();
   ResetOperationSettings();
-  ResetReplacePairs();
+  FreePairs(PairList);
   ResetHtmlCommands();
   ResetScrambling();
   ResetCharSetsState();

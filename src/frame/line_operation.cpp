@@ -15,6 +15,9 @@ namespace {
 FileReplacement g_replacement;
 FileStamp g_stamp;
 bool g_active = false;
+// Open during an operation: the old content, and the new content being written.
+TextReader SourceCopy;
+TextWriter& WorkingFile = g_replacement.Out();
 
 // The work file holds the old content: a second name for the same data where the file system
 // allows it (instant, and the data stays put since the new content goes to a new file), a copy
@@ -25,11 +28,8 @@ bool KeepOldContent(const std::string& file) {
   return LinkResolved(file, work) == 0 || CopyFileKeepTime(file, work) == 0;
 }
 
-}  // namespace
-
-TextReader SourceCopy;
-TextWriter& WorkingFile = g_replacement.Out();
-
+// Shows the wait notice and opens the two streams for CurrentFile; when the file cannot be
+// prepared, says so and returns false.
 bool BeginLineOperation() {
   ShowWait();
   AbandonLineOperation();
@@ -53,18 +53,8 @@ bool BeginLineOperation() {
   return true;
 }
 
-bool RewriteCurrentFile(const TextFilter& filter) {
-  if (BeginLineOperation()) filter(SourceCopy, WorkingFile);
-  return EndLineOperation();
-}
-
-void ReadChunk(TextReader& stream, std::string& piece, bool& line_ended) {
-  piece.clear();
-  stream.TakeLineBytes(piece, kChunkBytes);
-  line_ended = stream.AtEol();
-  if (line_ended) stream.SkipLineEnd();
-}
-
+// Puts the new content in place with the file's old date and time and removes the work file.
+// When any write failed, the old content stays, the user is told, and false is returned.
 bool EndLineOperation() {
   if (!g_active) return false;
   g_active = false;
@@ -84,6 +74,20 @@ bool EndLineOperation() {
                     "Il file resta com'era."_dos);
   }
   return ok;
+}
+
+}  // namespace
+
+bool RewriteCurrentFile(const TextFilter& filter) {
+  if (BeginLineOperation()) filter(SourceCopy, WorkingFile);
+  return EndLineOperation();
+}
+
+void ReadChunk(TextReader& stream, std::string& piece, bool& line_ended) {
+  piece.clear();
+  stream.TakeLineBytes(piece, kChunkBytes);
+  line_ended = stream.AtEol();
+  if (line_ended) stream.SkipLineEnd();
 }
 
 void AbandonLineOperation() {

@@ -1,7 +1,9 @@
 // The frame through which every operation rewrites the current file: the file is kept whole as
-// the run's first work file ("$ZORVA$1.TMP") in the current directory, read from there in chunks of at most 220 bytes of one
-// line, and the new content is written beside the file and put in its place only once it is
-// complete. The file keeps its date and time; a failed write leaves the old content and says so.
+// the run's first work file ("$ZORVA$1.TMP") in the current directory, read from there, and the
+// new content is written beside the file and put in its place only once it is complete. The file
+// keeps its date and time; a failed write leaves the old content and says so. The operations
+// themselves are filters over a reader and a writer, most of them line by line in chunks of at
+// most 220 bytes.
 #pragma once
 
 #include <functional>
@@ -14,15 +16,6 @@ namespace zorva {
 
 inline constexpr size_t kChunkBytes = 220;
 
-// Open during an operation: the old content, and the new content being written.
-extern TextReader SourceCopy;
-extern TextWriter& WorkingFile;
-
-// Shows the wait notice and opens the two streams for CurrentFile. When the file cannot be
-// prepared it says so and returns false; SourceCopy then stands at its end, so an operation's
-// loop does nothing and EndLineOperation changes nothing.
-bool BeginLineOperation();
-
 // Reads at most 220 bytes of the current line (never a line-end byte); `line_ended` tells whether
 // the piece closes its line, whose line end is then consumed.
 void ReadChunk(TextReader& stream, std::string& piece, bool& line_ended);
@@ -33,17 +26,14 @@ inline void WriteChunk(TextWriter& stream, std::string_view piece, bool end_line
   if (end_line) stream.WriteLineEnd();
 }
 
-// Puts the new content in place with the file's old date and time and removes the work file.
-// When any write failed, the old content stays, the user is told, and false is returned.
-bool EndLineOperation();
-
 // What every operation that rewrites the text is: a function from the old content to the new,
 // which knows nothing of files, the screen or the keyboard.
 using TextFilter = std::function<void(TextReader& in, TextWriter& out)>;
 
-// Runs a filter on CurrentFile through the frame: the old content is read from the work file, the
-// new one written beside the file and put in its place once complete, with the old date and time.
-// False (the user told, the file as it was) when the file could not be rewritten.
+// Runs a filter on CurrentFile through the frame: the wait notice is shown, the old content is
+// read from the work file, the new one written beside the file and put in its place once
+// complete, with the old date and time. False (the user told, the file as it was) when the file
+// could not be rewritten.
 bool RewriteCurrentFile(const TextFilter& filter);
 
 // The loop of a filter that changes the text chunk by chunk: every chunk goes through
@@ -56,12 +46,6 @@ void FilterByChunks(TextReader& in, TextWriter& out, Change change) {
     ReadChunk(in, chunk, line_ended);
     if (change(chunk, line_ended)) WriteChunk(out, chunk, line_ended);
   }
-}
-
-// The whole loop of an operation that changes the file chunk by chunk.
-template <typename Change>
-bool RewriteByChunks(Change change) {
-  return RewriteCurrentFile([&change](TextReader& in, TextWriter& out) { FilterByChunks(in, out, change); });
 }
 
 // Re-cuts what a pass leaves of each line into the chunks that a later pass would read from a file

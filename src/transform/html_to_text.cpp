@@ -57,33 +57,6 @@ size_t MoveDown(std::string& piece, size_t from, size_t to, size_t out) {
   return out + (to - from);
 }
 
-// Tags alone, when no entity can be replaced.
-void RemoveTags() {
-  HtmlPass tags(HtmlPass::Kind::kTags);
-  RewriteByChunks([&tags](std::string& chunk, bool line_ended) {
-    tags.Apply(chunk, line_ended);
-    return true;
-  });
-}
-
-// Both passes in one rewrite: the entity pass reads the tag pass's result as it would read it
-// back from the file, so the text is replaced once, by the complete result, and a program
-// stopped at any moment leaves it wholly as it was or wholly converted.
-void RemoveTagsAndReplaceEntities() {
-  HtmlPass tags(HtmlPass::Kind::kTags);
-  HtmlPass entities(HtmlPass::Kind::kEntities);
-  ChunkRecutter recut;
-  const auto replace_and_write = [&entities](std::string& chunk, bool line_ended) {
-    entities.Apply(chunk, line_ended);
-    WriteChunk(WorkingFile, chunk, line_ended);
-  };
-  RewriteByChunks([&](std::string& chunk, bool line_ended) {
-    tags.Apply(chunk, line_ended);
-    recut.Put(chunk, line_ended, replace_and_write);
-    return false;  // written by replace_and_write
-  });
-}
-
 }  // namespace
 
 void LoadHtmlCommands() {
@@ -174,6 +147,32 @@ void HtmlPass::Apply(std::string& piece, bool line_ended) {
   if (line_ended) scan_ended_ = false;
 }
 
+void RemoveTags(TextReader& in, TextWriter& out) {
+  HtmlPass tags(HtmlPass::Kind::kTags);
+  FilterByChunks(in, out, [&tags](std::string& chunk, bool line_ended) {
+    tags.Apply(chunk, line_ended);
+    return true;
+  });
+}
+
+// The entity step reads the tag step's result as it would read it back from a file, so that both
+// make one new content: the text is replaced once, and a program stopped at any moment leaves it
+// wholly as it was or wholly converted.
+void RemoveTagsAndReplaceEntities(TextReader& in, TextWriter& out) {
+  HtmlPass tags(HtmlPass::Kind::kTags);
+  HtmlPass entities(HtmlPass::Kind::kEntities);
+  ChunkRecutter recut;
+  const auto replace_and_write = [&entities, &out](std::string& chunk, bool line_ended) {
+    entities.Apply(chunk, line_ended);
+    WriteChunk(out, chunk, line_ended);
+  };
+  FilterByChunks(in, out, [&](std::string& chunk, bool line_ended) {
+    tags.Apply(chunk, line_ended);
+    recut.Put(chunk, line_ended, replace_and_write);
+    return false;  // written by replace_and_write
+  });
+}
+
 void HtmlToText() {
   if (HtmlCommandCount == 0) {
     LoadHtmlCommands();
@@ -182,12 +181,12 @@ void HtmlToText() {
     WriteLineEnd();
   }
   if (HtmlCommandCount == 0) {
-    RemoveTags();
+    RewriteCurrentFile(RemoveTags);
     WriteMarkup(
         "^C15Non sono stati caricati i comandi HTML%n^C07(è stata eseguita la sola eliminazione \"<..>\")"_dos);
     return;
   }
-  RemoveTagsAndReplaceEntities();
+  RewriteCurrentFile(RemoveTagsAndReplaceEntities);
 }
 
 void ResetHtmlCommands() {

@@ -1,4 +1,4 @@
-// Menu key 'H': an HTML page turned into plain text in place, in two passes over the file. The
+// Menu key 'H': an HTML page turned into plain text in place, in two steps over the text. The
 // first removes every tag, from '<' to the next '>'; the second replaces each entity, from '&' to
 // ';', by its text from the command file "ZORVA.HTM" beside the program, which is read once per
 // run. Lines keep their structure: nothing is inserted for a tag, no line is joined or split.
@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <string>
+
+#include "platform/files.h"
 
 namespace zorva {
 
@@ -56,7 +58,13 @@ class HtmlPass {
   bool scan_ended_ = false;  // the entity scan of this line met an '&' that begins no entity
 };
 
-void HtmlToText();  // 'H'
+// The tags removed from a text, and then the entities replaced by the commands loaded.
+void RemoveTags(TextReader& in, TextWriter& out);
+void RemoveTagsAndReplaceEntities(TextReader& in, TextWriter& out);
+
+// 'H': loads the commands on its first run, then rewrites the current file with both steps (only
+// the first when no command could be loaded).
+void HtmlToText();
 
 void ResetHtmlCommands();
 

@@ -22,13 +22,15 @@
 namespace zorva {
 
 std::vector<ReplacementPair> PairList;
-std::string PairFileName;
 
 namespace {
 
 constexpr int kPairFileNameCapacity = 200;
 
-void AskPairFileName() {
+}  // namespace
+
+PairSettings AskPairSettings(const PairSettings&) {
+  PairSettings settings{ProgramDir + "ZORVA.SOS"};
   WriteMarkup(
       "^C11Immetti il ^C13nome del file^C11 di testo da cui leggerele ^C13stringhe^C11 da "
       "sostituire%ne quelle con cui sostituire le precedenti%n (il ^C13file di testo^C11 deve "
@@ -37,12 +39,10 @@ void AskPairFileName() {
       "  \"^C15StringaDaSostituire   StringaConCuiSostituire^C11\" [separate da uno o più "
       "^C10spazi^C11;%n  per inserire il carattere di ^C10spazio^C11 nelle stringhe, usare "
       "\"^C10_^C11\"])%n  >^C14"_dos);
-  PairFileName = ProgramDir + "ZORVA.SOS";
-  LineEditor(PairFileName, false, EditableChars, kPairFileNameCapacity, WidthToEdge(), 0, 0);
+  LineEditor(settings.PairFileName, false, EditableChars, kPairFileNameCapacity, WidthToEdge(), 0, 0);
   WriteMarkup("^C11");
+  return settings;
 }
-
-}  // namespace
 
 bool OpenCompanionFile(TextReader& file, std::string_view name) {
   return !name.empty() && IsRegularFile(name) && file.Open(name);
@@ -177,15 +177,16 @@ void CloseLoneReturns(std::string& text) {
   text.swap(closed);
 }
 
-// The file through the pairs. Whole lines are gathered into pieces (no occurrence spans a line
+// The text through the pairs. Whole lines are gathered into pieces (no occurrence spans a line
 // end, so each piece is a text of its own); a line too long for a piece goes through the stream,
 // which keeps back only what may begin an occurrence.
 class PairRewrite {
  public:
-  explicit PairRewrite(const std::vector<ReplacementPair>& pairs) : passes_(pairs), long_line_(pairs) {}
+  PairRewrite(TextReader& in, TextWriter& out, const std::vector<ReplacementPair>& pairs)
+      : in_(in), out_(out), passes_(pairs), long_line_(pairs) {}
 
   void Run() {
-    while (!SourceCopy.AtEnd()) {
+    while (!in_.AtEnd()) {
       if (in_long_line_) {
         ContinueLongLine();
       } else {
@@ -204,15 +205,15 @@ class PairRewrite {
   // Appends what the reader holds, up to a piece; a carriage return at the end of it waits for
   // the next bytes, which tell whether a line feed belongs to it.
   void GatherLines() {
-    const std::string_view ahead = SourceCopy.Ahead();
+    const std::string_view ahead = in_.Ahead();
     if (ahead == "\r") {
-      SourceCopy.SkipLineEnd();
+      in_.SkipLineEnd();
       lines_ += "\r\n";
     } else {
       size_t take = std::min(ahead.size(), kBatchBytes);
       if (ahead[take - 1] == '\r') --take;
       lines_.append(ahead.substr(0, take));
-      SourceCopy.Skip(take);
+      in_.Skip(take);
     }
     if (lines_.size() < kBatchBytes) return;
     const auto* last_return = static_cast<const char*>(memrchr(lines_.data(), '\r', lines_.size()));
@@ -233,41 +234,37 @@ class PairRewrite {
     lines_.resize(size);
     CloseLoneReturns(lines_);
     passes_.Apply(lines_);
-    WorkingFile.Write(lines_);
+    out_.Write(lines_);
     lines_.swap(rest_);
   }
 
   void ContinueLongLine() {
-    const std::string_view ahead = SourceCopy.Ahead();
+    const std::string_view ahead = in_.Ahead();
     const size_t line_end = ahead.find('\r');
     long_line_.Input().append(ahead.substr(0, line_end));
-    SourceCopy.Skip(std::min(line_end, ahead.size()));
+    in_.Skip(std::min(line_end, ahead.size()));
     if (line_end != std::string_view::npos) {
-      SourceCopy.SkipLineEnd();
+      in_.SkipLineEnd();
       EndLongLine();
     } else if (long_line_.Input().size() >= kBatchBytes) {
-      WorkingFile.Write(long_line_.Run(false));
+      out_.Write(long_line_.Run(false));
     }
   }
 
   void EndLongLine() {
-    WorkingFile.Write(long_line_.Run(true));
-    WorkingFile.WriteLineEnd();
+    out_.Write(long_line_.Run(true));
+    out_.WriteLineEnd();
     in_long_line_ = false;
   }
 
+  TextReader& in_;
+  TextWriter& out_;
   PairPasses passes_;
   PairStream long_line_;
   bool in_long_line_ = false;
   std::string lines_;  // whole lines, each closed, then the beginning of the next
   std::string rest_;
 };
-
-void RewriteWithPairs(const std::vector<ReplacementPair>& pairs) {
-  BeginLineOperation();
-  PairRewrite(pairs).Run();
-  EndLineOperation();
-}
 
 }  // namespace
 
@@ -298,9 +295,9 @@ size_t ReplacePairInto(std::string_view in, const ReplacementPair& pair, std::st
   return taken;
 }
 
-void ReplaceAllPairs(std::string& text) {
+void ReplaceAllPairs(std::string& text, const std::vector<ReplacementPair>& pairs) {
   std::string replaced;
-  for (const ReplacementPair& pair : PairList) {
+  for (const ReplacementPair& pair : pairs) {
     replaced.clear();
     ReplacePairInto(text, pair, replaced, true);
     text.swap(replaced);
@@ -325,30 +322,25 @@ std::string_view PairStream::Run(bool end) {
   return out_;
 }
 
-void ReplaceFromPairFile() {
-  if (AskSettings) {
-    AskSettings = false;
-    AskPairFileName();
-  }
+void ReplacePairs(TextReader& in, TextWriter& out, const std::vector<ReplacementPair>& pairs) {
+  PairRewrite(in, out, pairs).Run();
+}
+
+void ReplaceFromPairFile(const PairSettings& settings) {
+  const std::string& name = settings.PairFileName;
   TextReader file;
-  if (!OpenCompanionFile(file, PairFileName)) {
-    ShowWarning("Non Trovo il File \"" + PairFileName + "\"");
+  if (!OpenCompanionFile(file, name)) {
+    ShowWarning("Non Trovo il File \"" + name + "\"");
     return;
   }
   const bool read_whole = LoadPairs(PairList, file);
   file.Close();
   if (!read_whole) {
-    ReportFileError("Non posso leggere il file"_dos, PairFileName, EIO,
-                    "Il file resta com'era."_dos);
+    ReportFileError("Non posso leggere il file"_dos, name, EIO, "Il file resta com'era."_dos);
   } else {
-    RewriteWithPairs(PairList);
+    RewriteCurrentFile([](TextReader& in, TextWriter& out) { ReplacePairs(in, out, PairList); });
   }
   FreePairs(PairList);
-}
-
-void ResetReplacePairs() {
-  FreePairs(PairList);
-  PairFileName.clear();
 }
 
 }  // namespace zorva

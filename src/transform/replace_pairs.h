@@ -22,8 +22,12 @@ struct ReplacementPair {
 
 // The pairs of the running 'F', in the order of the file's lines; empty whenever no 'F' runs.
 extern std::vector<ReplacementPair> PairList;
-// The pair file of the current menu choice; it serves every file of a /Globale run.
-extern std::string PairFileName;
+
+struct PairSettings {
+  std::string PairFileName;  // serves every file of a /Globale run
+};
+// Asks for the pair file, proposing the sample beside the program.
+PairSettings AskPairSettings(const PairSettings& last);
 
 // Opens a pair or command file for reading: false for an empty name, a missing or unreadable
 // file, or anything that is not an ordinary file. Reading is all it needs, so a file installed
@@ -56,8 +60,8 @@ size_t FindFrom(std::string_view text, std::string_view pattern, size_t pos);
 // took.
 size_t ReplacePairInto(std::string_view in, const ReplacementPair& pair, std::string& out, bool all);
 
-// Every pair of PairList in turn over the whole text: a pair sees what earlier pairs inserted.
-void ReplaceAllPairs(std::string& text);
+// Every pair in turn over the whole text: a pair sees what earlier pairs inserted.
+void ReplaceAllPairs(std::string& text, const std::vector<ReplacementPair>& pairs);
 
 // The pairs applied to the text of a file given in pieces of any size, the lines joined by a lone
 // carriage return: no search string can hold one (a pair-file line ends there), so no occurrence
@@ -80,8 +84,11 @@ class PairStream {
   std::string out_;
 };
 
-void ReplaceFromPairFile();  // 'F'
+// The text with the pairs applied as ReplaceAllPairs applies them to each line.
+void ReplacePairs(TextReader& in, TextWriter& out, const std::vector<ReplacementPair>& pairs);
 
-void ResetReplacePairs();
+// 'F': loads the pairs of the file named into PairList, rewrites the current file with them and
+// frees them.
+void ReplaceFromPairFile(const PairSettings& settings);
 
 }  // namespace zorva

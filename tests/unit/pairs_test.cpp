@@ -81,12 +81,10 @@ TEST(ReplaceAllPairs, AppliesEachPairInTurnLeftToRight) {
       {Pairs({{"", "x"}}), "abc", "abc"},
   };
   for (Case& c : cases) {
-    PairList = c.pairs;
     std::string text = c.before;
-    ReplaceAllPairs(text);
+    ReplaceAllPairs(text, c.pairs);
     EXPECT_EQ(text, c.after) << c.before;
   }
-  FreePairs(PairList);
 }
 
 // Lines through the stream in pieces of the given sizes (the last one takes the rest), each
@@ -109,13 +107,11 @@ std::string ThroughStream(const std::vector<std::string>& lines, const std::vect
 }
 
 std::string EachLineWhole(const std::vector<std::string>& lines, const std::vector<ReplacementPair>& pairs) {
-  PairList = pairs;
   std::string out;
   for (std::string line : lines) {
-    ReplaceAllPairs(line);
+    ReplaceAllPairs(line, pairs);
     out += line + "\r";
   }
-  FreePairs(PairList);
   return out;
 }
 
@@ -204,11 +200,9 @@ TEST(PairPasses, ThickOverlapsGiveWhatThePairsGive) {
   };
   for (Case& c : cases) {
     std::string text = c.line + "\r\n" + c.line + "\r\n\nx";
-    PairList = c.pairs;
     std::string expected = c.line, last = "\nx";
-    ReplaceAllPairs(expected);
-    ReplaceAllPairs(last);
-    FreePairs(PairList);
+    ReplaceAllPairs(expected, c.pairs);
+    ReplaceAllPairs(last, c.pairs);
     PairPasses passes(c.pairs);
     EXPECT_EQ(passes.PassCount(), 1u);
     passes.Apply(text);
@@ -231,21 +225,18 @@ TEST(PairPasses, GiveWhatThePairsGiveOneAfterTheOther) {
     for (size_t lines = random() % 5; lines > 0; --lines) {
       std::string line = word(0, 400, alphabet);
       text += line + "\r\n";
-      PairList = pairs;
-      ReplaceAllPairs(line);
+      ReplaceAllPairs(line, pairs);
       expected += line + "\r\n";
     }
     if (random() % 2) {  // a last line left open
       std::string line = word(1, 100, alphabet);
       text += line;
-      PairList = pairs;
-      ReplaceAllPairs(line);
+      ReplaceAllPairs(line, pairs);
       expected += line;
     }
     PairPasses(pairs).Apply(text);
     ASSERT_EQ(text, expected) << "round " << round;
   }
-  FreePairs(PairList);
 }
 
 class PairFileRun : public ::testing::Test {
@@ -303,13 +294,12 @@ TEST_F(PairFileRun, ALineLongerThanAPieceComesOutAsTheWholeLineGives) {
   std::vector<std::string> lines = {"abba", std::string(300 * 1024, ' '), "babab", ""};
   for (char& c : lines[1]) c = "ab"[random() % 2];
   std::string content, expected;
-  PairList = Pairs({{"ab", "b"}, {"bb", "a"}, {"ba", "abc"}});
+  const std::vector<ReplacementPair> pairs = Pairs({{"ab", "b"}, {"bb", "a"}, {"ba", "abc"}});
   for (std::string line : lines) {
     content += line + "\r\n";
-    ReplaceAllPairs(line);
+    ReplaceAllPairs(line, pairs);
     expected += line + "\r\n";
   }
-  FreePairs(PairList);
   EXPECT_EQ(Replace(content, "p.sos"), expected);
 }
 

@@ -2,27 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include "filter_run.h"
 #include "transform_run.h"
 
 namespace zorva {
 namespace {
 
 using testing::AfterKeys;
+using testing::Filtered;
 using testing::ProgramHarness;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
 struct Case {
-  const char* keys;  // the method and the answer on spaces
+  const char* keys;  // the method and the answer on spaces, as typed
   std::string before, after;
 };
 
 void ExpectJoins(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    EXPECT_EQ(AfterKeys(c.before, std::string("O") + c.keys), c.after)
+    const ContractionSettings settings{static_cast<uint8_t>(c.keys[0]), c.keys[1] == 'S'};
+    EXPECT_EQ(Filtered(c.before, [&](TextReader& in, TextWriter& out) { ContractLines(in, out, settings); }), c.after)
         << c.keys << ": " << c.before.substr(0, 60);
   }
+}
+
+TEST(ContractLines, RunsFromTheMenuOnTheFile) {
+  TempDir dir;
+  EXPECT_EQ(AfterKeys("Una\r\nfrase. Poi\r\n", "O1N"), "Una frase.\r\nPoi ");
+  EXPECT_EQ(AfterKeys("a  \r\nb\r\n\r\nc\r\n", "O2S"), "a  b \r\nc ");
 }
 
 TEST(ContractLines, MethodOneMakesEachSentenceALine) {

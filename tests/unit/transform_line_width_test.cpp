@@ -3,19 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "filter_run.h"
 #include "transform_run.h"
 
 namespace zorva {
 namespace {
 
 using testing::AfterKeys;
+using testing::Filtered;
 using testing::ProgramHarness;
 using testing::TempDir;
 using testing::WriteFile;
 
-// Keys: 'Z', the width typed over the proposed 80, the answer on spaces.
+// The text cut at the width, with the answer on spaces as typed.
 std::string Wrapped(const std::string& content, const std::string& width, char keep_spaces) {
-  return AfterKeys(content, "Z" + width + "\r" + keep_spaces);
+  const LineWidthSettings settings{static_cast<uint8_t>(std::stoi(width)), keep_spaces == 'S'};
+  return Filtered(content, [&](TextReader& in, TextWriter& out) { WrapLines(in, out, settings); });
 }
 
 TEST(WrapLines, CutsEveryLineToTheWidth) {
