@@ -42,22 +42,22 @@ class TimedKeys : public zorva::KeySource {
   };
   explicit TimedKeys(std::vector<Key> keys) : keys_(std::move(keys)) {}
 
-  uint8_t ReadCode() override {
+  zorva::KeyCode ReadCode() override {
     const auto now = Clock::now();
     if (pending_second_) {
       pending_second_ = false;
       started_ = now;
-      return keys_[next_++].scan;
+      return {keys_[next_++].scan};
     }
     if (next_ > 0) answers_.push_back(now - started_);
     if (next_ >= keys_.size()) throw zorva::ProgramEnd{3};
     if (keys_[next_].scan == 0) {
       started_ = now;
       ++next_;
-      return 27;
+      return {27};
     }
     pending_second_ = true;
-    return 0;
+    return {0};
   }
   bool KeyWaiting() override { return false; }
 

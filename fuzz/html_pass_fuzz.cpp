@@ -24,7 +24,7 @@ using zorva::fuzz::Check;
 // A warning for an entity without a command waits for a key: a blank answers it.
 class Blanks : public zorva::KeySource {
  public:
-  uint8_t ReadCode() override { return ' '; }
+  zorva::KeyCode ReadCode() override { return {' '}; }
   bool KeyWaiting() override { return false; }
 };
 

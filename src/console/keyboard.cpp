@@ -24,15 +24,16 @@ constexpr CharSet MakeEditableChars() {
 }
 
 // The screen is shown before the program waits for a key; typed-ahead keys need no showing.
-uint8_t ReadFirstCode() {
+KeyCode ReadFirstCode() {
   KeySource& keys = *TheMachine().keys;
   if (!keys.KeyWaiting()) PresentScreen();
   return keys.ReadCode();
 }
 
-KeyPair CompletePair(uint8_t first) {
-  if (first != 0) return KeyPair{first, 0};
-  return KeyPair{0, TheMachine().keys->ReadCode()};
+// The scan code of an extended key is never pasted: the keyboard gives both codes together.
+KeyPair CompletePair(KeyCode first) {
+  if (first.code != 0) return KeyPair{first.code, 0, first.pasted};
+  return KeyPair{0, TheMachine().keys->ReadCode().code};
 }
 
 }  // namespace
@@ -47,10 +48,20 @@ int EditCursorColour;
 int EditCursorBackground;
 bool EditClearOnFirstKey;
 
-KeyPair ReadKeyPair() { return CompletePair(ReadFirstCode()); }
+KeyPair ReadKeyPairOrPasted() { return CompletePair(ReadFirstCode()); }
+
+KeyPair ReadKeyPair() {
+  KeyPair key;
+  do {
+    key = ReadKeyPairOrPasted();
+  } while (key.pasted);
+  return key;
+}
 
 KeyPair ReadKeyPairUpper() {
-  return CompletePair(static_cast<uint8_t>(UpperAsciiChar(static_cast<char>(ReadFirstCode()))));
+  KeyPair key = ReadKeyPair();
+  key.character = static_cast<uint8_t>(UpperAsciiChar(static_cast<char>(key.character)));
+  return key;
 }
 
 void DiscardWaitingKeys() {

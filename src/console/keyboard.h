@@ -1,5 +1,8 @@
 // Key readers and the line editor. Keys are (character, scan code) pairs: an ordinary key gives
 // its character and scan code 0, an extended key character 0 and its scan code.
+//
+// A paste from the terminal is text, not keys: only a field being edited takes it, as typed
+// characters. Everywhere else (the menu, questions, pauses) it is dropped whole.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@ namespace zorva {
 struct KeyPair {
   uint8_t character = 0;
   uint8_t scan = 0;
+  bool pasted = false;  // a character of a paste; only ReadKeyPairOrPasted gives these
 };
 
 // Scan codes of the extended keys the program uses.
@@ -22,9 +26,12 @@ constexpr uint8_t kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0
 constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlPgDn = 0x76, kCtrlPgUp = 0x84;
 }  // namespace scan
 
+// Waits for a key; pasted characters are dropped.
 KeyPair ReadKeyPair();
 // As ReadKeyPair, with a-z of the character turned into A-Z.
 KeyPair ReadKeyPairUpper();
+// As ReadKeyPair, but a pasted character comes too, marked pasted: for the line editor.
+KeyPair ReadKeyPairOrPasted();
 // Drops every key already typed.
 void DiscardWaitingKeys();
 
@@ -48,7 +55,8 @@ extern bool EditClearOnFirstKey;
 // Edits `text` in a field at (column, row), or at the cursor where either is 0; returns on Enter.
 // The result is the byte that last stood first in the text (0 when none did): a counted text
 // keeps that byte when it is emptied, so an emptied one-letter field still holds the letter
-// that was last in it.
+// that was last in it. A paste types its allowed characters; its line ends and other codes are
+// dropped, so that a paste never submits the field nor edits what is in it.
 uint8_t LineEditor(std::string& text, bool start_empty, const CharSet& allowed, int capacity,
                    int width, int column, int row);
 

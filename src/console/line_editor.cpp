@@ -12,6 +12,8 @@ namespace {
 
 Screen& Console() { return TheMachine().screen; }
 
+bool IsEnter(KeyPair key) { return key.character == 13 && !key.pasted; }
+
 // The working state of one LineEditor call. Indexes count from 0: the cursor stands before
 // character `cursor_` (on it, in the field), `first_shown_` counts from 1 as the field shows it.
 class EditState {
@@ -84,10 +86,14 @@ EditState::EditState(std::string& text, bool start_empty, const CharSet& allowed
   text_ = start_empty ? std::string() : CutTo(text_, static_cast<size_t>(capacity_));
 }
 
-// Keys that do nothing give no tone; Home and End click even where the cursor already is.
+// Keys that do nothing give no tone; Home and End click even where the cursor already is. A
+// pasted code only ever types an allowed character: a paste's line ends and Backspaces are
+// dropped, so that pasting never submits the field or takes away what is in it.
 void EditState::HandleKey(KeyPair key) {
   if (allowed_.Has(key.character)) {
     PutChar(key.character);
+  } else if (key.pasted) {
+    return;
   } else if (key.character == 8) {
     if (Length() > 0) Backspace();
   } else if (key.character == 0) {
@@ -245,10 +251,10 @@ uint8_t LineEditor(std::string& text, bool start_empty, const CharSet& allowed, 
     MarkTime();
     state.Draw(true);
     WaitSinceMark(0, 0, 0, 5);
-    key = ReadKeyPair();
+    key = ReadKeyPairOrPasted();
     state.HandleKey(key);
     if (!text.empty()) first = static_cast<uint8_t>(text[0]);
-  } while (key.character != 13);
+  } while (!IsEnter(key));
   ToneConfirm();
   state.Draw(false);
   return first;

@@ -22,7 +22,7 @@ void DescriptorKeys::ThrowIfTerminationRequested() const {
   if (TerminationRequested()) throw ProgramEnd{128 + TerminationSignal()};
 }
 
-uint8_t DescriptorKeys::ReadCode() {
+KeyCode DescriptorKeys::ReadCode() {
   for (;;) {
     ThrowIfTerminationRequested();
     if (decoder_.HasCode()) return decoder_.PopCode();
@@ -44,6 +44,7 @@ bool DescriptorKeys::KeyWaiting() {
 }
 
 void DescriptorKeys::Wait(int timeout_ms) {
+  NoteWhatTheUserTypesAt();
   pollfd fds[2] = {{fd_, POLLIN, 0}, {SignalWakeupFd(), POLLIN, 0}};
   const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
   const int ready = poll(fds, count, timeout_ms);
@@ -54,6 +55,28 @@ void DescriptorKeys::Wait(int timeout_ms) {
   if (count == 2 && fds[1].revents) DrainSignalWakeup();
   if (fds[0].revents) ReadAvailable();
   decoder_.Expire(MonotonicMs());
+  // A wait starts with no code decoded, so these are whole keys, never half an extended pair.
+  if (typing_at_notice_) {
+    while (decoder_.HasCode()) decoder_.PopCode();
+  }
+}
+
+bool DescriptorKeys::InputWaiting() const {
+  pollfd input{fd_, POLLIN, 0};
+  return poll(&input, 1, 0) > 0;
+}
+
+// The user types at what the terminal shows, and the program may read a key only well after it
+// was typed (the notice can go up while the program is busy): keys that were waiting when the
+// notice went up were typed at the screen and count. Once the input is seen empty under the
+// notice, what comes after was typed at it.
+void DescriptorKeys::NoteWhatTheUserTypesAt() {
+  if (kind_ != Kind::kTerminal) return;
+  if (!ScreenHidden()) {
+    typing_at_notice_ = false;
+  } else if (!typing_at_notice_ && !InputWaiting()) {
+    typing_at_notice_ = true;
+  }
 }
 
 void DescriptorKeys::ReadAvailable() {

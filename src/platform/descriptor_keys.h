@@ -1,9 +1,11 @@
 // The keyboard read from a descriptor through the key decoder.
 //
 // From a terminal, keys typed ahead count as waiting, and the screen is presented before every
-// wait. From a pipe or a file (a script), one byte is read at a time, so that the program never
-// takes bytes meant for whatever reads the input after it, and nothing counts as typed ahead.
-// The end of a script's input ends the program with exit code 3.
+// wait; keys typed while the terminal shows the notice that it is too small for the screen are
+// dropped, for the user cannot see what they would act on. From a pipe or a file (a script), one
+// byte is read at a time, so that the program never takes bytes meant for whatever reads the
+// input after it, and nothing counts as typed ahead. The end of a script's input ends the
+// program with exit code 3.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,7 @@ class DescriptorKeys : public KeySource {
 
   // Throws ProgramEnd with 128 + the signal once one asked the program to end, and with 3 at the
   // end of a script's input (128 + SIGHUP when a terminal goes away).
-  uint8_t ReadCode() override;
+  KeyCode ReadCode() override;
   bool KeyWaiting() override;
 
   // True once every byte of the input has been read and decoded.
@@ -36,11 +38,16 @@ class DescriptorKeys : public KeySource {
   void Wait(int timeout_ms);
   void ReadAvailable();
   void EndInput();
+  bool InputWaiting() const;
+  void NoteWhatTheUserTypesAt();
 
   int fd_;
   Kind kind_;
   KeyDecoder decoder_;
   bool ended_ = false;
+  // The input was seen empty while the notice stood in place of the screen, and the notice has
+  // stood since: whatever arrives now was typed at the notice.
+  bool typing_at_notice_ = false;
 };
 
 }  // namespace zorva

@@ -102,6 +102,12 @@ constexpr int kNumberedFinalModifiers[] = {0, kCtrl, kShift, kCtrl | kShift};
 constexpr std::string_view kKeypadFinals = "pqrstuvwxyjklmnoMX";
 constexpr std::string_view kKeypadCharacters = "0123456789*+,-./\r=";
 
+// Bracketed paste: "ESC [200~" before the pasted text, "ESC [201~" after it.
+constexpr int kPasteStartNumber = 200;
+constexpr int kPasteEndNumber = 201;
+
+constexpr uint8_t kEscapeByte = 27;
+
 constexpr int kParameterLimit = 10000;  // larger numbers name no key; the cap avoids overflow
 
 int ModifierColumn(int modifiers) {
@@ -114,15 +120,16 @@ int ModifierColumn(int modifiers) {
 // xterm sends modifiers as "1 + bits"; 0 and 1 mean none.
 int ModifiersFromParameter(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
 
-void AppendKey(std::deque<uint8_t>& codes, Key key, int modifiers) {
+// Keys are never pasted: sequences inside a paste name no key.
+void AppendKey(std::deque<KeyCode>& codes, Key key, int modifiers) {
   for (const KeyCodes& k : kKeyCodes) {
     if (k.key != key) continue;
     const uint16_t code = k.codes[ModifierColumn(modifiers)];
     if (code & kExtended) {
-      codes.push_back(0);
-      codes.push_back(static_cast<uint8_t>(code & 0xFF));
+      codes.push_back({0, false});
+      codes.push_back({static_cast<uint8_t>(code & 0xFF), false});
     } else {
-      codes.push_back(static_cast<uint8_t>(code));
+      codes.push_back({static_cast<uint8_t>(code), false});
     }
     return;
   }
@@ -130,13 +137,16 @@ void AppendKey(std::deque<uint8_t>& codes, Key key, int modifiers) {
 
 }  // namespace
 
-uint8_t KeyDecoder::PopCode() {
-  const uint8_t code = codes_.front();
+KeyCode KeyDecoder::PopCode() {
+  const KeyCode code = codes_.front();
   codes_.pop_front();
   return code;
 }
 
+// Inside a paste no lone Escape waits to become a key, so a sequence there (the end marker cut
+// across two writes) is given as long as the paste itself.
 std::optional<int64_t> KeyDecoder::Deadline() const {
+  if (pasting_) return last_byte_ms_ + kPasteGapMs;
   if (state_ == State::kEscape || state_ == State::kSequence) {
     return last_byte_ms_ + kEscapeDelayMs;
   }
@@ -146,14 +156,17 @@ std::optional<int64_t> KeyDecoder::Deadline() const {
 void KeyDecoder::Expire(int64_t now_ms) {
   const std::optional<int64_t> deadline = Deadline();
   if (!deadline || now_ms < *deadline) return;
-  // A lone Escape is the key; a sequence cut short is dropped, never typed.
-  if (state_ == State::kEscape) codes_.push_back(27);
-  state_ = State::kGround;
+  SettleWaiting();
 }
 
-void KeyDecoder::EndOfInput() {
-  if (state_ == State::kEscape) codes_.push_back(27);
+void KeyDecoder::EndOfInput() { SettleWaiting(); }
+
+// A lone Escape is the key, outside a paste; a sequence or character cut short is dropped, never
+// typed.
+void KeyDecoder::SettleWaiting() {
+  if (state_ == State::kEscape && !pasting_) Emit(kEscapeByte);
   state_ = State::kGround;
+  pasting_ = false;
 }
 
 void KeyDecoder::Feed(uint8_t byte, int64_t now_ms) {
@@ -177,7 +190,7 @@ void KeyDecoder::Feed(uint8_t byte, int64_t now_ms) {
 
 void KeyDecoder::FeedGround(uint8_t byte) {
   if (byte < 0x80) {
-    if (byte == 27) {
+    if (byte == kEscapeByte) {
       state_ = State::kEscape;
     } else {
       EmitCharacter(byte);
@@ -222,7 +235,7 @@ void KeyDecoder::FeedUtf8(uint8_t byte) {
   // Only letters and signs are typed this way: a glyph that stands for a control code (an arrow
   // is 0x1B, a note 0x0D) would otherwise act as Escape or Enter.
   const int byte437 = UnicodeToCp437(code_point_);
-  if (byte437 >= 0x80) codes_.push_back(static_cast<uint8_t>(byte437));
+  if (byte437 >= 0x80) Emit(static_cast<uint8_t>(byte437));
 }
 
 void KeyDecoder::FeedEscape(uint8_t byte) {
@@ -230,8 +243,9 @@ void KeyDecoder::FeedEscape(uint8_t byte) {
     StartSequence(static_cast<char>(byte));
     return;
   }
-  // Escape and then whatever key follows (Alt+a arrives as "ESC a").
-  codes_.push_back(27);
+  // Escape and then whatever key follows (Alt+a arrives as "ESC a"); in a paste the Escape is
+  // dropped and what follows is text.
+  if (!pasting_) Emit(kEscapeByte);
   state_ = State::kGround;
   FeedGround(byte);
 }
@@ -284,9 +298,23 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
   }
 }
 
+bool KeyDecoder::IsNumberedSequence(uint8_t final_byte, int number) const {
+  return introducer_ == '[' && final_byte == '~' && parameter_count_ == 1 &&
+         parameters_[0] == number;
+}
+
+// Inside a paste only its end marker counts; every other sequence is dropped, never a key.
 void KeyDecoder::FinishSequence(uint8_t final_byte) {
   state_ = State::kGround;
   if (unknown_) return;
+  if (pasting_) {
+    if (IsNumberedSequence(final_byte, kPasteEndNumber)) pasting_ = false;
+    return;
+  }
+  if (IsNumberedSequence(final_byte, kPasteStartNumber)) {
+    pasting_ = true;
+    return;
+  }
   const size_t numbered_final = kNumberedFinals.find(static_cast<char>(final_byte));
   if (introducer_ == '[' && numbered_final != std::string_view::npos) {
     if (parameter_count_ == 0) return;
@@ -302,7 +330,7 @@ void KeyDecoder::FinishSequence(uint8_t final_byte) {
   if (introducer_ == 'O') {
     const size_t keypad = kKeypadFinals.find(static_cast<char>(final_byte));
     if (keypad != std::string_view::npos) {
-      codes_.push_back(static_cast<uint8_t>(kKeypadCharacters[keypad]));
+      Emit(static_cast<uint8_t>(kKeypadCharacters[keypad]));
       return;
     }
   }
@@ -325,14 +353,16 @@ void KeyDecoder::EmitCharacter(uint8_t byte) {
     case 0:
       return;  // a lone 0 would make the next code read as a scan code
     case 10:
-      codes_.push_back(13);  // Enter arrives as LF where the terminal maps CR to LF
+      Emit(13);  // Enter arrives as LF where the terminal maps CR to LF
       return;
     case 0x7F:
-      codes_.push_back(8);  // Backspace
+      Emit(8);  // Backspace
       return;
     default:
-      codes_.push_back(byte);
+      Emit(byte);
   }
 }
+
+void KeyDecoder::Emit(uint8_t code) { codes_.push_back({code, pasting_}); }
 
 }  // namespace zorva

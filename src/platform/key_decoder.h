@@ -3,6 +3,10 @@
 // function keys that xterm, VTE, rxvt, tmux, screen and the Linux console send is known; UTF-8
 // characters become their code page 437 bytes.
 //
+// A paste arrives between the terminal's markers "ESC [200~" and "ESC [201~" (bracketed paste):
+// its characters come out marked pasted, decoded as typed characters are; Escapes and escape
+// sequences inside it are dropped, so that a paste never gives a key.
+//
 // The decoder is pure: it is fed bytes together with the time they arrived and never reads a
 // clock or a descriptor, so the Escape delay is exact and testable.
 #pragma once
@@ -12,6 +16,8 @@
 #include <deque>
 #include <optional>
 
+#include "platform/key_code.h"
+
 namespace zorva {
 
 class KeyDecoder {
@@ -20,21 +26,24 @@ class KeyDecoder {
   // whole sequence in one write, so its bytes arrive well within this; a person cannot type a
   // second key this fast.
   static constexpr int64_t kEscapeDelayMs = 25;
+  // A terminal writes a paste in one burst, a long one in pieces close together. A paste that
+  // went this long without a byte has lost its end marker: it ends, and what follows is typed.
+  static constexpr int64_t kPasteGapMs = 500;
 
   // Takes one byte that arrived at `now_ms` (milliseconds of a clock that never goes back).
   void Feed(uint8_t byte, int64_t now_ms);
   // Settles what waits on time once its deadline has passed: a lone Escape becomes the Escape
-  // key, an unfinished sequence is dropped.
+  // key, an unfinished sequence is dropped, a paste without its end marker ends.
   void Expire(int64_t now_ms);
   // No byte will come any more: a pending Escape is the Escape key, anything else unfinished is
-  // dropped.
+  // dropped, an unfinished paste ends.
   void EndOfInput();
   // When Expire should be called if no byte comes first; nothing when no byte waits on time.
   std::optional<int64_t> Deadline() const;
 
   bool HasCode() const { return !codes_.empty(); }
   // The next decoded code; only when HasCode().
-  uint8_t PopCode();
+  KeyCode PopCode();
 
  private:
   enum class State { kGround, kEscape, kSequence, kUtf8 };
@@ -45,10 +54,15 @@ class KeyDecoder {
   void FeedUtf8(uint8_t byte);
   void StartSequence(char introducer);
   void FinishSequence(uint8_t final_byte);
+  bool IsNumberedSequence(uint8_t final_byte, int number) const;
+  void SettleWaiting();
   void EmitCharacter(uint8_t byte);
+  void Emit(uint8_t code);
 
-  std::deque<uint8_t> codes_;
+  std::deque<KeyCode> codes_;
   State state_ = State::kGround;
+  // Inside a paste: orthogonal to `state_`, which goes on reading characters and sequences.
+  bool pasting_ = false;
   int64_t last_byte_ms_ = 0;
 
   // The escape sequence being read: its introducer ('[', 'O', or 'L' for the Linux console's

@@ -12,9 +12,14 @@ void PresentScreen() {
   if (m.presenter) m.presenter->Present(m.screen);
 }
 
-uint8_t ScriptedKeys::ReadCode() {
+bool ScreenHidden() {
+  const Machine& m = TheMachine();
+  return m.presenter && m.presenter->ScreenHidden();
+}
+
+KeyCode ScriptedKeys::ReadCode() {
   if (codes_.empty()) throw ProgramEnd{3};
-  const uint8_t code = codes_.front();
+  const KeyCode code = codes_.front();
   codes_.pop_front();
   if (typed_ahead_ > 0) --typed_ahead_;
   return code;

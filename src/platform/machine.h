@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_code.h"
 #include "platform/screen.h"
 
 namespace zorva {
@@ -21,11 +22,11 @@ struct ProgramEnd {
 };
 
 // The keyboard gives DOS key codes: an ordinary key is its character; an extended key is 0 and,
-// on the next read, its scan code.
+// on the next read, its scan code. Characters of a paste come marked as pasted.
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  virtual uint8_t ReadCode() = 0;   // waits for a key; throws ProgramEnd when input has ended
+  virtual KeyCode ReadCode() = 0;   // waits for a key; throws ProgramEnd when input has ended
   virtual bool KeyWaiting() = 0;    // true when a code can be read without waiting
 };
 
@@ -55,6 +56,9 @@ class Presenter {
   virtual void Present(Screen& screen) = 0;
   // Leaves the terminal as the user had it, the final screen still visible.
   virtual void Finish(Screen& screen) = 0;
+  // True while the display shows something else in place of the screen (a notice that the
+  // terminal is too small for it); the user then cannot see what a key would act on.
+  virtual bool ScreenHidden() const { return false; }
 };
 
 struct Machine {
@@ -72,6 +76,8 @@ Machine& TheMachine();
 
 // Shows what the screen holds now; a no-op without a presenter.
 void PresentScreen();
+// True while the presenter shows something else in place of the screen; false without one.
+bool ScreenHidden();
 
 // ---- Test services: scripted keys, an instant clock, a silent speaker that records tones. ----
 
@@ -80,24 +86,28 @@ void PresentScreen();
 class ScriptedKeys : public KeySource {
  public:
   // Bytes as the program reads them: characters, and 0 followed by a scan code for extended keys.
-  void Push(std::string_view codes) {
-    for (char c : codes) codes_.push_back(static_cast<uint8_t>(c));
-  }
+  void Push(std::string_view codes) { Append(codes, false); }
+  // Characters of a paste, as the keyboard delivers them.
+  void PushPasted(std::string_view codes) { Append(codes, true); }
   // Only before any Push: these codes are read first.
   void PushTypedAhead(std::string_view codes) {
     Push(codes);
     typed_ahead_ += codes.size();
   }
   void PushExtended(uint8_t scan) {
-    codes_.push_back(0);
-    codes_.push_back(scan);
+    codes_.push_back({0, false});
+    codes_.push_back({scan, false});
   }
-  uint8_t ReadCode() override;
+  KeyCode ReadCode() override;
   bool KeyWaiting() override { return typed_ahead_ > 0; }
   size_t Remaining() const { return codes_.size(); }
 
  private:
-  std::deque<uint8_t> codes_;
+  void Append(std::string_view codes, bool pasted) {
+    for (char c : codes) codes_.push_back({static_cast<uint8_t>(c), pasted});
+  }
+
+  std::deque<KeyCode> codes_;
   size_t typed_ahead_ = 0;
 };
 

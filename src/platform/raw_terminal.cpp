@@ -4,21 +4,35 @@
 
 #include <csignal>
 #include <initializer_list>
+#include <string_view>
 
 namespace zorva {
 namespace {
 
+constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
+constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
+
+// Only write(), which a signal handler may call; a terminal that is gone simply misses it.
+void WriteMode(int fd, std::string_view mode) {
+  [[maybe_unused]] const ssize_t n = write(fd, mode.data(), mode.size());
+}
+
 // The modes to put back if the program crashes, kept where a signal handler can reach them.
-int crash_fd = -1;
+int crash_in = -1;
+int crash_out = -1;
 termios crash_modes{};
 
 void RestoreAndCrash(int signal_number) {
-  if (crash_fd >= 0) tcsetattr(crash_fd, TCSANOW, &crash_modes);
+  if (crash_in >= 0) {
+    tcsetattr(crash_in, TCSANOW, &crash_modes);
+    WriteMode(crash_out, kBracketedPasteOff);
+  }
   raise(signal_number);  // SA_RESETHAND made the default action current: the crash goes on
 }
 
-void RestoreOnCrash(int fd, const termios& modes) {
-  crash_fd = fd;
+void RestoreOnCrash(int in, int out, const termios& modes) {
+  crash_in = in;
+  crash_out = out;
   crash_modes = modes;
   struct sigaction action {};
   action.sa_handler = RestoreAndCrash;
@@ -29,8 +43,8 @@ void RestoreOnCrash(int fd, const termios& modes) {
 
 }  // namespace
 
-RawTerminal::RawTerminal(int fd) : fd_(fd) {
-  if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
+RawTerminal::RawTerminal(int in, int out) : in_(in), out_(out) {
+  if (!isatty(in_) || tcgetattr(in_, &saved_) != 0) return;
   termios raw = saved_;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
                                         PARMRK | INPCK);
@@ -40,16 +54,18 @@ RawTerminal::RawTerminal(int fd) : fd_(fd) {
   raw.c_cc[VTIME] = 0;
   // Output processing stays on, so that a message on standard error still starts its lines at
   // the left edge; the presenter places every cell itself.
-  if (tcsetattr(fd_, TCSANOW, &raw) != 0) return;
+  if (tcsetattr(in_, TCSANOW, &raw) != 0) return;
   active_ = true;
-  RestoreOnCrash(fd_, saved_);
+  RestoreOnCrash(in_, out_, saved_);
+  WriteMode(out_, kBracketedPasteOn);
 }
 
 void RawTerminal::Restore() {
   if (!active_) return;
-  tcsetattr(fd_, TCSADRAIN, &saved_);
+  WriteMode(out_, kBracketedPasteOff);
+  tcsetattr(in_, TCSADRAIN, &saved_);
   active_ = false;
-  crash_fd = -1;
+  crash_in = -1;
 }
 
 }  // namespace zorva

@@ -59,9 +59,10 @@ struct ServicesDetached {
 
 int RunInTerminal(int (*program)()) {
   Machine& m = TheMachine();
-  RawTerminal raw(STDIN_FILENO);
+  const int terminal_output = OpenTerminalOutput();
+  RawTerminal raw(STDIN_FILENO, terminal_output);
   TerminalPresenter presenter(ColourModeFor(getenv("COLORTERM"), getenv("TERM")),
-                              TerminalPortOn(OpenTerminalOutput()));
+                              TerminalPortOn(terminal_output));
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kTerminal);
   m.keys = &keys;
   m.presenter = &presenter;

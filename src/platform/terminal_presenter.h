@@ -34,6 +34,7 @@ class TerminalPresenter : public Presenter {
   TerminalPresenter(ColourMode mode, TerminalPort port);
 
   void Present(Screen& screen) override;
+  bool ScreenHidden() const override { return notice_shown_; }
   // Draws the final frame and leaves it visible with the attributes reset; the cursor goes where
   // the program left it if nothing is shown after that point, else to the start of the row below
   // the last row that shows something, so that what follows never covers the final screen.

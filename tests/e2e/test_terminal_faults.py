@@ -1,7 +1,9 @@
 """The terminal misbehaves: resized to 40x10 and back, closed at a prompt, sent truncated escape
 sequences and invalid UTF-8, at the menu, the pattern prompt, a viewer's pause, the print
 preview and a field inside an operation. The screen comes back whole, no garbage is typed into a
-field or taken for a key, and a closed terminal leaves the text whole and no work file."""
+field or taken for a key, keys typed while the screen cannot be shown do nothing, and a closed
+terminal leaves the text whole and no work file. Pasted text is typed only into a field, without
+its line ends; at the menu, a question or a pause it does nothing, from a terminal or a script."""
 import os
 import shutil
 import signal
@@ -16,6 +18,7 @@ def resize(term, columns, rows):
     time.sleep(0.3)
 
 
+LETTER = "Cara Anna,\nciao.\n"
 LONG_TEXT = "".join(f"riga numero {i} della lettera, con qualche parola in più per riempire.\n" for i in range(1, 61))
 
 
@@ -25,6 +28,14 @@ def garble(term):
     time.sleep(0.2)
     term.tmux("send-keys", "-H", "ff", "c3")
     time.sleep(0.3)
+
+
+def paste(term, text):
+    """Pastes `text` as the terminal pastes for a program that asked for bracketed pastes (tmux
+    sends each line end as a carriage return)."""
+    term.tmux("set-buffer", text)
+    term.tmux("paste-buffer", "-p")
+    time.sleep(0.5)  # the program reads it at the pace of its key loop
 
 
 def hang_up(term):
@@ -95,6 +106,9 @@ def check_field_in_operation(cwd):
         term.literal("4")
         garble(term)
         resize(term, 40, 10)
+        term.wait_for("80x25")
+        term.literal("9")  # unseen: dropped
+        time.sleep(0.3)
         resize(term, 80, 25)
         term.literal("0")
         rows = term.wait_for("Max.Num.Car.")
@@ -115,24 +129,69 @@ def check_field_in_operation(cwd):
     assert 30 < widest <= 40, widest  # cut at a space before column 40
 
 
+def check_paste(cwd):
+    """A paste with line ends among its letters: nothing at the menu, the ESC question and both
+    pauses; at the pattern prompt its characters are typed and its line end does not submit."""
+    term = e2e.Tmux([], cwd)
+    try:
+        term.wait_for("Dammi i nomi dei file")
+        paste(term, "lett\nera.txt")
+        rows = term.wait_for("lettera.txt")
+        prompt_row = next(r for r in rows if "Dammi i nomi" in r)
+        assert prompt_row.rstrip().endswith("lettera.txt"), prompt_row
+        assert not any("OPERAZIONI POSSIBILI:" in r for r in rows), "\n".join(rows)
+        term.keys("Enter")
+        menu = term.wait_for("OPERAZIONI POSSIBILI:")
+        paste(term, "x2\nZ\n1")
+        assert term.screen() == menu, "\n".join(term.screen())
+        term.keys("Escape")
+        question = term.wait_for("Vuoi veramente finire")
+        paste(term, "S\n")
+        assert term.screen() == question, "\n".join(term.screen())
+        term.keys("N")
+        term.wait_for("OPERAZIONI POSSIBILI:")
+        term.keys("0")  # the information text, then the closing pause
+        for pause in ("Premere un tasto per continuare", "[Fatto, Premi un Tasto]"):
+            shown = term.wait_for(pause)
+            paste(term, "2\n")
+            assert term.screen() == shown, "\n".join(term.screen())
+            term.keys("Space")
+        term.wait_for("OPERAZIONI POSSIBILI:")
+        assert term.leave_menu() == 0
+    finally:
+        term.close()
+    with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
+        assert f.read() == e2e.dos(LETTER)
+
+    # A script's paste is decoded the same way: the menu drops it, ESC S leaves.
+    code, screen, _ = e2e.piped(["lettera.txt"], b"\x1b[200~2\r\x1b[201~\x1bS", cwd)
+    assert code == 0, screen
+    with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
+        assert f.read() == e2e.dos(LETTER)
+
+
 def main():
     cwd = e2e.scratch_dir()
     with open(os.path.join(cwd, "lettera.txt"), "wb") as f:
-        f.write(e2e.dos("Cara Anna,\nciao.\n"))
+        f.write(e2e.dos(LETTER))
 
-    # The menu survives a terminal too small to show it.
+    # The menu survives a terminal too small to show it, and a key typed then does nothing.
     term = e2e.Tmux(["lettera.txt"], cwd)
     try:
         before = term.wait_for("OPERAZIONI POSSIBILI:")
         resize(term, 40, 10)
         small = "\n".join(term.screen()[:10])
         assert "80x25" in small, small
+        term.literal("2")
+        time.sleep(0.3)
         resize(term, 80, 25)
         after = term.wait_for("OPERAZIONI POSSIBILI:")
         assert after == before, "\n".join(after)
         assert term.leave_menu() == 0
     finally:
         term.close()
+    with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
+        assert f.read() == e2e.dos(LETTER)
 
     # The pattern prompt: truncated sequences and invalid UTF-8 type nothing; a resize in the
     # middle of typing keeps the field.
@@ -161,9 +220,10 @@ def main():
     finally:
         term.close()
     with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
-        assert f.read() == e2e.dos("Cara Anna,\nciao.\n")
+        assert f.read() == e2e.dos(LETTER)
     assert not os.path.exists(os.path.join(cwd, "$ZORVA$1.TMP"))
 
+    check_paste(cwd)
     shutil.rmtree(cwd, ignore_errors=True)
     for check in (check_viewer_and_preview, check_field_in_operation):
         cwd = e2e.scratch_dir()

@@ -36,10 +36,10 @@ class KeysToThePause : public KeySource {
   KeysToThePause(std::string keys, std::function<void(size_t)> before_key)
       : keys_(std::move(keys)), before_key_(std::move(before_key)) {}
 
-  uint8_t ReadCode() override {
+  KeyCode ReadCode() override {
     if (next_ < keys_.size()) {
       if (before_key_) before_key_(next_);
-      return static_cast<uint8_t>(keys_[next_++]);
+      return {static_cast<uint8_t>(keys_[next_++])};
     }
     for (int row = 1; row <= Screen::kRows; ++row) {
       if (TheMachine().screen.RowBytes(row).find("[Fatto, Premi un Tasto]") != std::string::npos) {
@@ -47,7 +47,7 @@ class KeysToThePause : public KeySource {
       }
     }
     if (++extra_keys_ > 5000) throw ProgramEnd{kGaveUp};
-    return ' ';
+    return {' '};
   }
   bool KeyWaiting() override { return false; }
 

@@ -53,6 +53,19 @@ TEST_F(KeyReaderTest, UpperReaderRaisesOnlyTheCharacter) {
   EXPECT_EQ(key.scan, 0x73);
 }
 
+// A paste is no key: the readers of the menu, questions and pauses pass over it whole.
+TEST_F(KeyReaderTest, PastedCharactersAreNoKeys) {
+  machine.keys.PushPasted("2\rs");
+  machine.keys.Push("x");
+  machine.keys.PushPasted("\x1b");
+  machine.keys.Push(ExtendedKey(scan::kF1) + "n");
+  const KeyPair key = ReadKeyPair();
+  EXPECT_EQ(key.character, 'x');
+  EXPECT_FALSE(key.pasted);
+  EXPECT_EQ(ReadKeyPairUpper().scan, scan::kF1);
+  EXPECT_EQ(ReadKeyPairUpper().character, 'N');
+}
+
 TEST_F(KeyReaderTest, DiscardEmptiesTheKeyboardBuffer) {
   machine.keys.PushTypedAhead("abc" + ExtendedKey(scan::kF1));
   DiscardWaitingKeys();
@@ -175,6 +188,39 @@ TEST_F(LineEditorTest, TellsTheByteThatLastStoodFirstInTheText) {
     machine.keys.Push(c.keys);
     EXPECT_EQ(LineEditor(text, false, EditableChars, c.capacity, 30, 0, 0), c.first) << c.what;
   }
+}
+
+// A paste types its characters as keys would, tones included, but its line ends and Backspaces do
+// nothing: the field is submitted only by a typed Enter.
+TEST_F(LineEditorTest, PasteTypesItsCharactersWithoutItsLineEnds) {
+  struct PasteCase {
+    const char* what;
+    std::string proposed;
+    std::string pasted;
+    std::string typed_after;
+    int capacity;
+    std::string expected;
+    std::string tones;
+  };
+  const std::vector<PasteCase> cases = {
+      {"line ends inside are dropped", "", "ab\rcd\r", "\r", 20, "abcd", "ccccC"},
+      {"the paste replaces a proposal as typing does", "ciao", "xy", "\r", 20, "xy", "ccC"},
+      {"a pasted Backspace takes nothing away", "", "ab\b", "\r", 20, "ab", "ccC"},
+      {"typed keys go on after the paste", "", "ab\r", kLeft + "x\r", 20, "axb", "ccccC"},
+      {"what exceeds the capacity is refused", "", "abcdef", "\r", 4, "abcd", "ccccC"},
+  };
+  for (const PasteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.speaker.tones.clear();
+    machine.keys.PushPasted(c.pasted);
+    EXPECT_EQ(Edit(c.proposed, c.typed_after, c.capacity), c.expected);
+    EXPECT_EQ(Tones(), c.tones);
+  }
+}
+
+TEST_F(LineEditorTest, PastedCharactersOutsideTheSetAreDropped) {
+  machine.keys.PushPasted("1a2.\r3");
+  EXPECT_EQ(Edit("", "\r", 20, Digits), "123");
 }
 
 TEST_F(LineEditorTest, StartEmptyDropsTheText) {

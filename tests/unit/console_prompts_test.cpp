@@ -22,13 +22,13 @@ class LaterKeys : public KeySource {
       : ahead_(typed_ahead.begin(), typed_ahead.end()), later_(later.begin(), later.end()) {
     TheMachine().keys = this;
   }
-  uint8_t ReadCode() override {
+  KeyCode ReadCode() override {
     std::deque<char>& source = ahead_.empty() ? later_ : ahead_;
     if (ahead_.empty() && !at_wait) at_wait = TheMachine().screen;
     if (source.empty()) throw ProgramEnd{3};
     const char code = source.front();
     source.pop_front();
-    return static_cast<uint8_t>(code);
+    return {static_cast<uint8_t>(code)};
   }
   bool KeyWaiting() override { return !ahead_.empty(); }
   bool AllRead() const { return ahead_.empty() && later_.empty(); }

@@ -3,10 +3,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace zorva {
 namespace {
+
+// A display that shows the screen, or a notice in its place, as the test sets.
+struct SettableDisplay : Presenter {
+  SettableDisplay() { TheMachine().presenter = this; }
+  ~SettableDisplay() override { TheMachine().presenter = nullptr; }
+  void Present(Screen&) override {}
+  void Finish(Screen&) override {}
+  bool ScreenHidden() const override { return hidden; }
+  bool hidden = false;
+};
 
 class PipeKeys : public ::testing::Test {
  protected:
@@ -35,7 +47,7 @@ TEST_F(PipeKeys, ScriptKeysDecodeUntilTheInputEnds) {
   EXPECT_FALSE(keys.KeyWaiting());  // nothing in a script counts as typed ahead
   std::string codes;
   try {
-    for (;;) codes.push_back(static_cast<char>(keys.ReadCode()));
+    for (;;) codes.push_back(static_cast<char>(keys.ReadCode().code));
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exit_code, 3);
   }
@@ -47,7 +59,7 @@ TEST_F(PipeKeys, ScriptKeysDecodeUntilTheInputEnds) {
 TEST_F(PipeKeys, ScriptKeysTakeNoByteBeyondTheKey) {
   DescriptorKeys keys(ReadEnd(), DescriptorKeys::Kind::kScript);
   Send("xyz");
-  EXPECT_EQ(keys.ReadCode(), 'x');
+  EXPECT_EQ(keys.ReadCode().code, 'x');
   char rest[8];
   EXPECT_EQ(read(ReadEnd(), rest, sizeof rest), 2);
   EXPECT_EQ(std::string(rest, 2), "yz");
@@ -56,7 +68,7 @@ TEST_F(PipeKeys, ScriptKeysTakeNoByteBeyondTheKey) {
 TEST_F(PipeKeys, ScriptEscapeAloneIsDeliveredAfterTheDelay) {
   DescriptorKeys keys(ReadEnd(), DescriptorKeys::Kind::kScript);
   Send("\033");  // the script pauses here, its input still open
-  EXPECT_EQ(keys.ReadCode(), 27);
+  EXPECT_EQ(keys.ReadCode().code, 27);
   EXPECT_FALSE(keys.InputEnded());
 }
 
@@ -65,10 +77,32 @@ TEST_F(PipeKeys, TerminalKeysTypedAheadAreWaiting) {
   EXPECT_FALSE(keys.KeyWaiting());
   Send("\033OPk");
   EXPECT_TRUE(keys.KeyWaiting());
-  EXPECT_EQ(keys.ReadCode(), 0);
-  EXPECT_EQ(keys.ReadCode(), 0x3B);
+  EXPECT_EQ(keys.ReadCode().code, 0);
+  EXPECT_EQ(keys.ReadCode().code, 0x3B);
   EXPECT_TRUE(keys.KeyWaiting());
-  EXPECT_EQ(keys.ReadCode(), 'k');
+  EXPECT_EQ(keys.ReadCode().code, 'k');
+  EXPECT_FALSE(keys.KeyWaiting());
+}
+
+// The user types at what the terminal shows. Keys that were waiting when the notice went up in
+// place of the screen were typed at the screen and count; keys that arrive under the notice are
+// dropped (an Escape settled by its delay as well), until the screen shows again.
+TEST_F(PipeKeys, TerminalKeysTypedUnderTheNoticeAreDropped) {
+  SettableDisplay display;
+  DescriptorKeys keys(ReadEnd(), DescriptorKeys::Kind::kTerminal);
+  Send("k");
+  display.hidden = true;
+  ASSERT_TRUE(keys.KeyWaiting());
+  EXPECT_EQ(keys.ReadCode().code, 'k');
+  EXPECT_FALSE(keys.KeyWaiting());  // the input is seen empty under the notice
+  Send("2\033[A\033");
+  EXPECT_FALSE(keys.KeyWaiting());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * KeyDecoder::kEscapeDelayMs));
+  EXPECT_FALSE(keys.KeyWaiting());
+  display.hidden = false;
+  Send("x");
+  ASSERT_TRUE(keys.KeyWaiting());
+  EXPECT_EQ(keys.ReadCode().code, 'x');
   EXPECT_FALSE(keys.KeyWaiting());
 }
 

@@ -13,35 +13,82 @@ using namespace std::string_literals;
 // The codes an extended key gives: 0 and its scan code.
 std::string Ext(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
-// Every byte fed at the same instant, then the end of the input.
-std::string DecodeAll(std::string_view bytes) {
-  KeyDecoder decoder;
-  for (char c : bytes) decoder.Feed(static_cast<uint8_t>(c), 1000);
-  decoder.EndOfInput();
-  std::string codes;
-  while (decoder.HasCode()) codes.push_back(static_cast<char>(decoder.PopCode()));
+using Codes = std::vector<KeyCode>;
+
+Codes Typed(std::string_view codes) {
+  Codes typed;
+  for (char c : codes) typed.push_back({static_cast<uint8_t>(c), false});
+  return typed;
+}
+
+Codes Pasted(std::string_view codes) {
+  Codes pasted;
+  for (char c : codes) pasted.push_back({static_cast<uint8_t>(c), true});
+  return pasted;
+}
+
+Codes operator+(Codes first, const Codes& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+Codes TakeCodes(KeyDecoder& decoder) {
+  Codes codes;
+  while (decoder.HasCode()) codes.push_back(decoder.PopCode());
   return codes;
+}
+
+void FeedAll(KeyDecoder& decoder, std::string_view bytes, int64_t now_ms) {
+  for (char c : bytes) decoder.Feed(static_cast<uint8_t>(c), now_ms);
+}
+
+// Every byte fed at the same instant, then the end of the input.
+Codes DecodeAll(std::string_view bytes) {
+  KeyDecoder decoder;
+  FeedAll(decoder, bytes, 1000);
+  decoder.EndOfInput();
+  return TakeCodes(decoder);
+}
+
+void AppendShown(uint8_t b, std::string& out) {
+  if (b == 27) {
+    out += "ESC ";
+  } else if (b >= 0x21 && b < 0x7F) {
+    out.push_back(static_cast<char>(b));
+  } else {
+    char hex[8];
+    snprintf(hex, sizeof hex, "<%02X>", b);
+    out += hex;
+  }
 }
 
 // Bytes written so that a failing case names its input: "\x1b[1;5D" reads as "ESC [1;5D".
 std::string Shown(std::string_view bytes) {
   std::string out;
-  for (char c : bytes) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b == 27) {
-      out += "ESC ";
-    } else if (b >= 0x21 && b < 0x7F) {
-      out.push_back(c);
-    } else {
-      char hex[8];
-      snprintf(hex, sizeof hex, "<%02X>", b);
-      out += hex;
-    }
+  for (char c : bytes) AppendShown(static_cast<uint8_t>(c), out);
+  return out;
+}
+
+// Codes written the same way, each run of pasted ones inside "paste{...}".
+std::string Shown(const Codes& codes) {
+  std::string out;
+  bool pasting = false;
+  for (const KeyCode& c : codes) {
+    if (c.pasted != pasting) out += c.pasted ? "paste{" : "}";
+    pasting = c.pasted;
+    AppendShown(c.code, out);
   }
+  if (pasting) out += "}";
   return out;
 }
 
 struct Case {
+  std::string input;
+  Codes expected;
+};
+
+// Cases whose expected codes are all typed.
+struct TypedCase {
   std::string input;
   std::string expected;
 };
@@ -50,6 +97,10 @@ void ExpectDecodes(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     EXPECT_EQ(Shown(DecodeAll(c.input)), Shown(c.expected)) << "input: " << Shown(c.input);
   }
+}
+
+void ExpectDecodes(const std::vector<TypedCase>& cases) {
+  for (const TypedCase& c : cases) ExpectDecodes({{c.input, Typed(c.expected)}});
 }
 
 TEST(KeyDecoder, OrdinaryKeys) {
@@ -178,7 +229,6 @@ TEST(KeyDecoder, UnknownAndTruncatedSequencesTypeNothing) {
       {"\033[27;5;9~x", "x"},        // modifyOtherKeys
       {"\033[<0;10;5Mx", "x"},       // SGR mouse report
       {"\033[Ix", "x"},              // focus in
-      {"\033[200~ab\033[201~", "ab"},  // paste brackets
       {"\033[1;2;3;4;5;6Ax", "x"},   // more parameters than any key has
       {"\033[99999999999~x", "x"},   // a number too big for an int
       {"\033Ozx", "x"},
@@ -189,6 +239,81 @@ TEST(KeyDecoder, UnknownAndTruncatedSequencesTypeNothing) {
       {"\033[1\rx", "\rx"},          // a control byte ends a sequence and still counts
       {"\033[[", ""},
   });
+}
+
+// Between "ESC [200~" and "ESC [201~" every code is marked pasted: it is text, never a key.
+TEST(KeyDecoder, PasteBetweenItsMarkers) {
+  ExpectDecodes({
+      {"\033[200~ab\033[201~x", Pasted("ab") + Typed("x")},
+      {"\033[200~2\rS\nT\033[201~", Pasted("2\rS\rT")},  // line ends as Enter codes
+      {"\033[200~\r\n\033[201~", Pasted("\r\r")},
+      {"\033[200~\xc3\xa8\xe2\x82\xac!\033[201~", Pasted("\x8a!")},  // UTF-8 as typed
+      {"\033[200~\x7f\t\0\033[201~"s, Pasted("\b\t")},
+      {"\033[200~\033[201~\r", Typed("\r")},  // an empty paste
+      {"\033[200~\033[200~a\033[201~", Pasted("a")},  // a start marker inside is dropped
+      {"a\033[201~b", Typed("ab")},  // an end marker outside a paste is swallowed
+  });
+}
+
+// Escape sequences and Escapes inside a paste are dropped whole: a paste gives no key.
+TEST(KeyDecoder, PasteNeverGivesAKey) {
+  ExpectDecodes({
+      {"\033[200~a\033[Ab\033[201~", Pasted("ab")},
+      {"\033[200~a\033[1;5Db\033[201~", Pasted("ab")},
+      {"\033[200~\033OP\033[21~\033[201~", Codes{}},
+      {"\033[200~a\033Sb\033[201~", Pasted("aSb")},  // a lone Escape is no character
+      {"\033[200~a\033\033[201~", Pasted("a")},
+      {"\033[200~\033[201~\033[A", Typed(Ext(0x48))},  // keys again after the end marker
+  });
+}
+
+// A paste that is not ended by its marker ends with the input, its codes still pasted.
+TEST(KeyDecoder, UnterminatedPasteStaysPasted) {
+  ExpectDecodes({
+      {"\033[200~2\r", Pasted("2\r")},
+      {"\033[200~ab\033[20", Pasted("ab")},  // cut inside the end marker
+      {"\033[200~ab\033", Pasted("ab")},     // an Escape at the end is no Escape key
+      {"\033[200~\xc3", Codes{}},
+  });
+}
+
+// A terminal may write a long paste in pieces: it stays one paste, a character or its end marker
+// split as well, while each gap stays under kPasteGapMs.
+TEST(KeyDecoder, PasteSplitAcrossReads) {
+  const std::string pieces[] = {"\033[200~ab\xc3", "\xa8\r", "cd\033[2", "01~", "x"};
+  KeyDecoder d;
+  int64_t now = 1000;
+  Codes codes;
+  for (const std::string& piece : pieces) {
+    FeedAll(d, piece, now);
+    now += KeyDecoder::kPasteGapMs - 1;
+    d.Expire(now);
+    codes = codes + TakeCodes(d);
+  }
+  EXPECT_EQ(Shown(codes), Shown(Pasted("ab\x8a\rcd") + Typed("x")));
+}
+
+// A paste whose end marker never comes ends once no byte came for kPasteGapMs: what follows is
+// typed again.
+TEST(KeyDecoder, PasteEndsAfterAGapWithoutBytes) {
+  constexpr int64_t t = 5000;
+  KeyDecoder d;
+  FeedAll(d, "\033[200~a", t);
+  EXPECT_EQ(d.Deadline(), t + KeyDecoder::kPasteGapMs);
+  d.Expire(t + KeyDecoder::kPasteGapMs - 1);
+  d.Feed('b', t + KeyDecoder::kPasteGapMs - 1);
+  EXPECT_EQ(d.Deadline(), t + 2 * KeyDecoder::kPasteGapMs - 1);
+  d.Expire(t + 2 * KeyDecoder::kPasteGapMs - 1);
+  EXPECT_EQ(d.Deadline(), std::nullopt);
+  d.Feed('c', t + 2 * KeyDecoder::kPasteGapMs);
+  EXPECT_EQ(Shown(TakeCodes(d)), Shown(Pasted("ab") + Typed("c")));
+
+  // Half an end marker waits for the rest as long as the paste does, not only the Escape delay.
+  KeyDecoder e;
+  FeedAll(e, "\033[200~a\033[2", t);
+  EXPECT_EQ(e.Deadline(), t + KeyDecoder::kPasteGapMs);
+  FeedAll(e, "01~x", t + KeyDecoder::kPasteGapMs - 1);
+  EXPECT_EQ(Shown(TakeCodes(e)), Shown(Pasted("a") + Typed("x")));
 }
 
 // Escape alone, then nothing for exactly the delay: it is the Escape key; one millisecond less
@@ -204,16 +329,13 @@ TEST(KeyDecoder, EscapeDelayBoundary) {
     d.Feed('[', t + KeyDecoder::kEscapeDelayMs - 1);
     d.Feed('A', t + KeyDecoder::kEscapeDelayMs - 1);
     ASSERT_TRUE(d.HasCode());
-    EXPECT_EQ(d.PopCode(), 0);
-    EXPECT_EQ(d.PopCode(), 0x48);
-    EXPECT_FALSE(d.HasCode());
+    EXPECT_EQ(Shown(TakeCodes(d)), Shown(Typed(Ext(0x48))));
   }
   {
     KeyDecoder d;
     d.Feed(27, t);
     d.Expire(t + KeyDecoder::kEscapeDelayMs);
-    ASSERT_TRUE(d.HasCode());
-    EXPECT_EQ(d.PopCode(), 27);
+    EXPECT_EQ(Shown(TakeCodes(d)), Shown(Typed("\x1b")));
     EXPECT_EQ(d.Deadline(), std::nullopt);
   }
   {
@@ -222,9 +344,7 @@ TEST(KeyDecoder, EscapeDelayBoundary) {
     d.Feed(27, t);
     d.Feed('[', t + KeyDecoder::kEscapeDelayMs);
     d.Feed('A', t + KeyDecoder::kEscapeDelayMs);
-    std::string codes;
-    while (d.HasCode()) codes.push_back(static_cast<char>(d.PopCode()));
-    EXPECT_EQ(Shown(codes), Shown("\x1b[A"));
+    EXPECT_EQ(Shown(TakeCodes(d)), Shown(Typed("\x1b[A")));
   }
 }
 
@@ -239,8 +359,7 @@ TEST(KeyDecoder, StalledSequenceIsDropped) {
   EXPECT_FALSE(d.HasCode());
   EXPECT_EQ(d.Deadline(), std::nullopt);
   d.Feed('~', 100);
-  ASSERT_TRUE(d.HasCode());
-  EXPECT_EQ(d.PopCode(), '~');
+  EXPECT_EQ(Shown(TakeCodes(d)), Shown(Typed("~")));
 }
 
 TEST(KeyDecoder, NothingWaitsOnTimeOutsideEscape) {
@@ -249,8 +368,7 @@ TEST(KeyDecoder, NothingWaitsOnTimeOutsideEscape) {
   d.Feed(0xC3, 0);  // half a character waits for its second byte however long it takes
   EXPECT_EQ(d.Deadline(), std::nullopt);
   d.Feed(0xA8, 100000);
-  ASSERT_TRUE(d.HasCode());
-  EXPECT_EQ(d.PopCode(), 0x8A);
+  EXPECT_EQ(Shown(TakeCodes(d)), Shown(Typed("\x8a")));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -42,7 +43,7 @@ void WriteCode(uint8_t code) {
 int ShowKeys() {
   Report();
   for (;;) {
-    const uint8_t code = TheMachine().keys->ReadCode();
+    const uint8_t code = TheMachine().keys->ReadCode().code;
     if (code == 'q') return 0;
     WriteCode(code);
   }
@@ -66,6 +67,15 @@ int WorkAfterFirstKey() {
   m.keys->ReadCode();
   m.screen.Write(" mai qui");
   return 0;
+}
+
+// Crashes at the first key, as a fault in the program would (and leaves no core file behind).
+int CrashAtFirstKey() {
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  Report();
+  TheMachine().keys->ReadCode();
+  abort();
 }
 
 // ---- Running a child ----
@@ -271,12 +281,17 @@ class TerminalMode : public ::testing::Test {
     return true;
   }
 
+  // The terminal as the program found it: its input modes, and pastes no longer bracketed.
   void ExpectModesRestored() {
     termios now{};
     ASSERT_EQ(tcgetattr(slave_, &now), 0);
     EXPECT_EQ(now.c_lflag, original_.c_lflag);
     EXPECT_EQ(now.c_iflag, original_.c_iflag);
+    EXPECT_TRUE(AwaitOutput(kBracketedPasteOff)) << output_;
   }
+
+  static constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
+  static constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
 
   int master_ = -1, slave_ = -1;
   termios original_{};
@@ -287,6 +302,7 @@ class TerminalMode : public ::testing::Test {
 
 TEST_F(TerminalMode, KeysAreReadRawAndTheTerminalIsRestored) {
   StartProgram(ShowKeys);
+  ASSERT_TRUE(AwaitOutput(kBracketedPasteOn)) << output_;  // before the first frame
   Type("\x03");  // Ctrl+C is a key, not an interrupt
   ASSERT_TRUE(AwaitOutput("03")) << output_;
   Type("\033");
@@ -309,6 +325,15 @@ TEST_F(TerminalMode, TerminationSignalRestoresTheTerminal) {
   kill(child_.pid, SIGTERM);
   child_.Wait();
   EXPECT_EQ(child_.exit_code, 128 + SIGTERM);
+  ExpectModesRestored();
+}
+
+TEST_F(TerminalMode, CrashRestoresTheTerminal) {
+  StartProgram(CrashAtFirstKey);
+  ASSERT_TRUE(AwaitOutput(kBracketedPasteOn)) << output_;
+  Type("k");
+  child_.Wait();
+  EXPECT_EQ(child_.exit_code, 128 + SIGABRT);
   ExpectModesRestored();
 }
 

@@ -48,7 +48,7 @@ class KeysWithAction : public KeySource {
       : at_(at), action_(std::move(action)) {
     keys_.Push(codes);
   }
-  uint8_t ReadCode() override {
+  KeyCode ReadCode() override {
     if (read_++ == at_) action_();
     return keys_.ReadCode();
   }

@@ -127,6 +127,21 @@ TEST_F(PresenterTest, SmallTerminalShowsNoticeUntilResized) {
   EXPECT_EQ(Printed(terminal.writes[2]), "nascosto" + std::string(80 * 25 - 8, ' '));
 }
 
+// The screen is hidden from the frame that shows the notice until the frame that redraws it:
+// what the terminal shows counts, not its size alone.
+TEST_F(PresenterTest, ScreenHiddenWhileTheNoticeShows) {
+  presenter.Present(screen);
+  EXPECT_FALSE(presenter.ScreenHidden());
+  terminal.Resize(80, 24);
+  EXPECT_FALSE(presenter.ScreenHidden());
+  presenter.Present(screen);
+  EXPECT_TRUE(presenter.ScreenHidden());
+  terminal.Resize(100, 30);
+  EXPECT_TRUE(presenter.ScreenHidden());
+  presenter.Present(screen);
+  EXPECT_FALSE(presenter.ScreenHidden());
+}
+
 TEST_F(PresenterTest, LargerTerminalIsRedrawnWholeAfterResize) {
   presenter.Present(screen);
   terminal.Resize(132, 50);
