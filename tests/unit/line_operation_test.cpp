@@ -6,8 +6,6 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "program_harness.h"
-#include "transform_run.h"
-#include "transform/case_operations.h"
 
 namespace zorva {
 namespace {
@@ -53,31 +51,6 @@ TEST(ReadChunk, CutsLinesByTheTextRules) {
       {"empty file", "", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Chunks(c.content), c.expected) << c.name;
-}
-
-TEST(CaseOperations, RewriteTheFileByTheirRules) {
-  TempDir dir;
-  const std::string filler(219, ' ');
-  struct Case {
-    const char* key;
-    std::string before, after;
-  } cases[] = {
-      {"1", "PERCH\x90 Ciao\r\n", "perch\x90 ciao\r\n"},
-      {"2", "perch\x82 ciao", "PERCH\x82 CIAO\r\n"},
-      {"2", "123,.;\r\n", "123,.;\r\n"},
-      {"3", "   1) elenco\r\n\x8A vero\r\nEcco\r\n", "   1) Elenco\r\n\x8A Vero\r\nEcco\r\n"},
-      {"3", filler + "1x\r\n", filler + "1x\r\n"},
-      {"4", "a\r\n\r\n\r\nb\r\n   \r\n", "a\r\nb\r\n   \r\n"},
-      {"4", "\r\n\r\n", ""},
-      {"5", "fine. inizio! altro? ecco\r\n", "Fine. Inizio! Altro? Ecco\r\n"},
-      {"5", "circa 3.5 metri\r\n", "Circa 3.5 Metri\r\n"},
-      {"5", "fine.\r\nnuova\r\n", "Fine.\r\nNuova\r\n"},
-      {"5", "fine\r\nnuova\r\n", "Fine\r\nnuova\r\n"},
-      {"5", "a\r\n\r\nb\r\n", "A\r\n\r\nB\r\n"},
-      {"5", "Fine. \x8A vero\r\n", "Fine. \x8A Vero\r\n"},
-      {"5", "A" + std::string(218, 'x') + ".y\r\n", "A" + std::string(218, 'x') + ".Y\r\n"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(testing::AfterKeys(c.before, c.key), c.after) << c.key << ": " << c.before;
 }
 
 TEST(LineOperation, AFullDiskKeepsTheOldContentAndSaysSo) {

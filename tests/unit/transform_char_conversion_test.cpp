@@ -4,6 +4,7 @@
 
 #include "frame/line_operation.h"
 #include "platform/dos_text.h"
+#include "filter_run.h"
 #include "transform_run.h"
 
 namespace zorva {
@@ -32,6 +33,12 @@ TEST(ConvertChars, ConvertsEachByteOnceByItsFirstPlace) {
 // Keys: 'C', the answer on the built-in pair, the two typed strings.
 std::string Converted(const std::string& content, const std::string& answers) {
   return AfterKeys(content, "C" + answers);
+}
+
+// The text through the conversion of one pair, in memory.
+std::string ConvertedBy(const std::string& content, std::string from, std::string to) {
+  const ConversionSettings pair{std::move(from), std::move(to)};
+  return testing::Filtered(content, [&](TextReader& in, TextWriter& out) { ConvertCharacters(in, out, pair); });
 }
 
 TEST(ConvertCharacters, RewritesTheFileWithTheChosenPairs) {
@@ -64,7 +71,7 @@ TEST(ConvertCharacters, ALineEndCutByTheReadBufferStaysOneLineEnd) {
   const std::string lines = std::string(buffer - 1, 'a') + "\r\n" + std::string(buffer - 2, 'a') + "\ra";
   const std::string expected =
       std::string(buffer - 1, 'b') + "\r\n" + std::string(buffer - 2, 'b') + "\r\nb\r\n";
-  EXPECT_EQ(Converted(lines, "N\na\r_b\r"), expected);  // a line feed of a line end is never converted
+  EXPECT_EQ(ConvertedBy(lines, "\na", "_b"), expected);  // a line feed of a line end is never converted
 }
 
 TEST(ConvertCharacters, ShowsTheBuiltInPairAndAsksAgainOnEachChoice) {
@@ -88,13 +95,12 @@ TEST(ConvertCharacters, ShowsTheBuiltInPairAndAsksAgainOnEachChoice) {
 }
 
 TEST(ConvertCharacters, ConvertsEveryLineOfATextOfSeveralBuffers) {
-  TempDir dir;
   const std::string text = testing::MixedDosText(3 * TextReader::kBufferSize);
   struct Case {
-    std::string answers, from, to;
+    std::string from, to;
   } cases[] = {
-      {"S\r\r", std::string(DefaultConversionFrom), std::string(DefaultConversionTo)},
-      {"N\na \r_b.\r", "\na ", "_b."},  // bytes below 0x80, the line feed among them
+      {std::string(DefaultConversionFrom), std::string(DefaultConversionTo)},
+      {"\na ", "_b."},  // bytes below 0x80, the line feed among them
   };
   for (const Case& c : cases) {
     std::string expected;
@@ -102,7 +108,7 @@ TEST(ConvertCharacters, ConvertsEveryLineOfATextOfSeveralBuffers) {
       ConvertChars(line, c.from, c.to);
       expected += line + "\r\n";
     }
-    EXPECT_TRUE(Converted(text, c.answers) == expected) << c.from;
+    EXPECT_TRUE(ConvertedBy(text, c.from, c.to) == expected) << c.from;
   }
 }
 
