@@ -12,8 +12,12 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/file_replacement.h"
+#include "platform/file_stamps.h"
+#include "platform/host_paths.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

@@ -14,7 +14,6 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform//dos_text.h"
-#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/text.h"
 

@@ -10,7 +10,7 @@
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/file_copies.h"
 #include "platform/machine.h"
 #include "platform/text.h"
 

@@ -27,7 +27,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/byte_sinks.h"
 
 namespace zorva {
 

@@ -9,9 +9,9 @@
 #include "console/tones.h"
 #include "frame/line_operation.h"
 #include "frame/work_files.h"
-#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
 #include "print/page_formatter.h"
 #include "print/print_settings.h"
 

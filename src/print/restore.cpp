@@ -11,7 +11,8 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/file_copies.h"
+#include "platform/file_replacement.h"
 #include "platform/text.h"
 #include "print/viewer.h"
 

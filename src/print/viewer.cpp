@@ -10,8 +10,8 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
 
 namespace zorva {
 namespace {

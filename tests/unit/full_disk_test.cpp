@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/files.h"
+#include "platform/byte_sinks.h"
 #include "program_harness.h"
 
 namespace zorva {

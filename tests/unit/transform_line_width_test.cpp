@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
 #include "transform_run.h"
 
 namespace zorva {
