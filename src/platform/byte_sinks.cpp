@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "platform/testing/write_faults.h"
 
 namespace zorva {
 namespace {
@@ -68,7 +69,9 @@ std::optional<int> CopyInKernel(int in, int out) {
     if (n == 0) return 0;
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) return std::nullopt;
+      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+        return std::nullopt;
+      }
       return errno;
     }
   }

@@ -65,9 +65,4 @@ class ScreenSink : public ByteSink {
   bool Unbuffered() const override { return true; }
 };
 
-// ---- Faults, for tests: make writes fail after a number of bytes, as a full disk does ----
-
-void SetWriteFault(long long fail_after_bytes, int error_code);
-void ClearWriteFault();
-
 }  // namespace zorva
