@@ -22,6 +22,7 @@
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/machine.h"
+#include "platform/testing/test_machine.h"
 #include "print/page_formatter.h"
 #include "print/print_preview.h"
 #include "print/print_settings.h"

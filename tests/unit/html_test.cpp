@@ -13,6 +13,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "control/program_state.h"
+#include "platform/testing/test_machine.h"
 #include "platform/testing/write_faults.h"
 #include "platform/text.h"
 #include "program_harness.h"

@@ -8,6 +8,7 @@
 #include "control/selection.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
+#include "platform/testing/test_machine.h"
 #include "platform/testing/write_faults.h"
 #include "platform/text_reader.h"
 #include "print/print_settings.h"
