@@ -22,6 +22,7 @@
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/machine.h"
+#include "platform/program_end.h"
 #include "platform/testing/test_machine.h"
 #include "print/page_formatter.h"
 #include "print/print_preview.h"
@@ -51,7 +52,7 @@ class TimedKeys : public zorva::KeySource {
       return keys_[next_++].scan;
     }
     if (next_ > 0) answers_.push_back(now - started_);
-    if (next_ >= keys_.size()) throw zorva::ProgramEnd{3};
+    if (next_ >= keys_.size()) throw zorva::ProgramEnd{zorva::kExitKeysRanOut};
     if (keys_[next_].scan == 0) {
       started_ = now;
       ++next_;

@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_end.h"
 #include "platform/screen.h"
 
 namespace zorva {
-
-// Thrown to end the program from wherever it stands (the usage screen, a missing file, the end
-// of piped input, a termination signal). Unwinding runs the clean-up of open operations.
-struct ProgramEnd {
-  int exit_code;
-};
 
 // The keyboard gives DOS key codes: an ordinary key is its character; an extended key is 0 and,
 // on the next read, its scan code.

@@ -1,9 +1,11 @@
 #include "platform/testing/test_machine.h"
 
+#include "platform/program_end.h"
+
 namespace zorva {
 
 uint8_t ScriptedKeys::ReadCode() {
-  if (codes_.empty()) throw ProgramEnd{3};
+  if (codes_.empty()) throw ProgramEnd{kExitKeysRanOut};
   const uint8_t code = codes_.front();
   codes_.pop_front();
   if (typed_ahead_ > 0) --typed_ahead_;
