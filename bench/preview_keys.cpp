@@ -21,6 +21,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
+#include "platform/key_names.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/testing/test_machine.h"
@@ -56,10 +57,10 @@ class TimedKeys : public zorva::KeySource {
     if (keys_[next_].scan == 0) {
       started_ = now;
       ++next_;
-      return 27;
+      return zorva::kEscape;
     }
     pending_second_ = true;
-    return 0;
+    return zorva::kExtendedKey;
   }
   bool KeyWaiting() override { return false; }
 

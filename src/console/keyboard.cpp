@@ -1,5 +1,6 @@
 #include "console/keyboard.h"
 
+#include "platform/key_names.h"
 #include "platform/machine.h"
 
 namespace zorva {
@@ -17,9 +18,9 @@ constexpr CharSet MakeWordChars() {
 
 constexpr CharSet MakeEditableChars() {
   CharSet set = CharSet::Range(0x00, 0xFF);
-  set.Remove(0x00);  // the first code of an extended key
-  set.Remove(0x08);  // Backspace
-  set.Remove(0x0D);  // Enter
+  set.Remove(kExtendedKey);
+  set.Remove(kBackspace);
+  set.Remove(kEnter);
   return set;
 }
 
@@ -31,7 +32,7 @@ uint8_t ReadFirstCode() {
 }
 
 KeyPair CompletePair(uint8_t first) {
-  if (first != 0) return KeyPair{first, 0};
+  if (first != kExtendedKey) return KeyPair{first, 0};
   return KeyPair{0, TheMachine().keys->ReadCode()};
 }
 

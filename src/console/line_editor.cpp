@@ -4,6 +4,7 @@
 
 #include "console/keyboard.h"
 #include "console/tones.h"
+#include "platform/key_names.h"
 #include "platform/machine.h"
 
 namespace zorva {
@@ -88,9 +89,9 @@ EditState::EditState(std::string& text, bool start_empty, const CharSet& allowed
 void EditState::HandleKey(KeyPair key) {
   if (allowed_.Has(key.character)) {
     PutChar(key.character);
-  } else if (key.character == 8) {
+  } else if (key.character == kBackspace) {
     if (Length() > 0) Backspace();
-  } else if (key.character == 0) {
+  } else if (key.character == kExtendedKey) {
     for (const ScanAction& entry : kScanActions) {
       if (entry.scan != key.scan) continue;
       (this->*entry.action)();
@@ -248,7 +249,7 @@ uint8_t LineEditor(std::string& text, bool start_empty, const CharSet& allowed, 
     key = ReadKeyPair();
     state.HandleKey(key);
     if (!text.empty()) first = static_cast<uint8_t>(text[0]);
-  } while (key.character != 13);
+  } while (key.character != kEnter);
   ToneConfirm();
   state.Draw(false);
   return first;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/key_names.h"
 
 namespace zorva {
 
@@ -119,7 +120,7 @@ void AppendKey(std::deque<uint8_t>& codes, Key key, int modifiers) {
     if (k.key != key) continue;
     const uint16_t code = k.codes[ModifierColumn(modifiers)];
     if (code & kExtended) {
-      codes.push_back(0);
+      codes.push_back(kExtendedKey);
       codes.push_back(static_cast<uint8_t>(code & 0xFF));
     } else {
       codes.push_back(static_cast<uint8_t>(code));
@@ -147,12 +148,12 @@ void KeyDecoder::Expire(int64_t now_ms) {
   const std::optional<int64_t> deadline = Deadline();
   if (!deadline || now_ms < *deadline) return;
   // A lone Escape is the key; a sequence cut short is dropped, never typed.
-  if (state_ == State::kEscape) codes_.push_back(27);
+  if (state_ == State::kEscape) codes_.push_back(kEscape);
   state_ = State::kGround;
 }
 
 void KeyDecoder::EndOfInput() {
-  if (state_ == State::kEscape) codes_.push_back(27);
+  if (state_ == State::kEscape) codes_.push_back(kEscape);
   state_ = State::kGround;
 }
 
@@ -177,7 +178,7 @@ void KeyDecoder::Feed(uint8_t byte, int64_t now_ms) {
 
 void KeyDecoder::FeedGround(uint8_t byte) {
   if (byte < 0x80) {
-    if (byte == 27) {
+    if (byte == kEscape) {
       state_ = State::kEscape;
     } else {
       EmitCharacter(byte);
@@ -231,7 +232,7 @@ void KeyDecoder::FeedEscape(uint8_t byte) {
     return;
   }
   // Escape and then whatever key follows (Alt+a arrives as "ESC a").
-  codes_.push_back(27);
+  codes_.push_back(kEscape);
   state_ = State::kGround;
   FeedGround(byte);
 }
@@ -322,13 +323,13 @@ void KeyDecoder::FinishSequence(uint8_t final_byte) {
 
 void KeyDecoder::EmitCharacter(uint8_t byte) {
   switch (byte) {
-    case 0:
+    case kExtendedKey:
       return;  // a lone 0 would make the next code read as a scan code
     case 10:
-      codes_.push_back(13);  // Enter arrives as LF where the terminal maps CR to LF
+      codes_.push_back(kEnter);  // Enter arrives as LF where the terminal maps CR to LF
       return;
     case 0x7F:
-      codes_.push_back(8);  // Backspace
+      codes_.push_back(kBackspace);
       return;
     default:
       codes_.push_back(byte);

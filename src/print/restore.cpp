@@ -13,6 +13,7 @@
 #include "platform/dos_text.h"
 #include "platform/file_copies.h"
 #include "platform/file_replacement.h"
+#include "platform/key_names.h"
 #include "platform/text.h"
 #include "print/viewer.h"
 
@@ -28,7 +29,7 @@ void AskQuestion(const std::string& source) {
 }
 
 // ESC and the letters of the question; every other key is ignored.
-constexpr CharSet kAnswers = {27, 'D', 'N', 'S', 'T', 'V'};
+constexpr CharSet kAnswers = {kEscape, 'D', 'N', 'S', 'T', 'V'};
 
 uint8_t ReadAnswer() {
   uint8_t key;

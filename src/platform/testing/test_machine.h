@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_names.h"
 #include "platform/machine.h"
 
 namespace zorva {
@@ -26,7 +27,7 @@ class ScriptedKeys : public KeySource {
     typed_ahead_ += codes.size();
   }
   void PushExtended(uint8_t scan) {
-    codes_.push_back(0);
+    codes_.push_back(kExtendedKey);
     codes_.push_back(scan);
   }
   uint8_t ReadCode() override;
