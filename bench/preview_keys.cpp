@@ -21,7 +21,10 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
+#include "platform/key_names.h"
 #include "platform/machine.h"
+#include "platform/program_end.h"
+#include "platform/testing/test_machine.h"
 #include "print/page_formatter.h"
 #include "print/print_preview.h"
 #include "print/print_settings.h"
@@ -50,14 +53,14 @@ class TimedKeys : public zorva::KeySource {
       return {keys_[next_++].scan};
     }
     if (next_ > 0) answers_.push_back(now - started_);
-    if (next_ >= keys_.size()) throw zorva::ProgramEnd{3};
+    if (next_ >= keys_.size()) throw zorva::ProgramEnd{zorva::kExitKeysRanOut};
     if (keys_[next_].scan == 0) {
       started_ = now;
       ++next_;
-      return {27};
+      return {zorva::kEscape};
     }
     pending_second_ = true;
-    return {0};
+    return {zorva::kExtendedKey};
   }
   bool KeyWaiting() override { return false; }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/testing/test_machine.h"
 #include "transform/html_to_text.h"
 #include "fuzz_scratch.h"
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/byte_sinks.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 #include "transform/line_width.h"
 #include "fuzz_scratch.h"
 

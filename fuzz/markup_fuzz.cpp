@@ -6,6 +6,7 @@
 #include "console/console_state.h"
 #include "console/markup.h"
 #include "platform/machine.h"
+#include "platform/testing/test_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zorva::TestMachine machine;

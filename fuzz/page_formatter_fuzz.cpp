@@ -12,7 +12,7 @@
 #include "control/selection.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
-#include "platform/machine.h"
+#include "platform/testing/test_machine.h"
 #include "print/page_formatter.h"
 #include "print/print_settings.h"
 #include "fuzz_scratch.h"

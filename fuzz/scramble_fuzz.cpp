@@ -12,7 +12,7 @@
 #include "frame/selected_files.h"
 #include "control/program_state.h"
 #include "control/selection.h"
-#include "platform/machine.h"
+#include "platform/testing/test_machine.h"
 #include "fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

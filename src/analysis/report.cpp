@@ -11,6 +11,8 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/host_paths.h"
+#include "platform/output_destination.h"
 #include "platform/text.h"
 
 namespace zorva {

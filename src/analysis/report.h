@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

@@ -12,8 +12,13 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/file_replacement.h"
+#include "platform/file_stamps.h"
+#include "platform/host_paths.h"
+#include "platform/key_names.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 
@@ -74,7 +79,7 @@ Transform TransformFor(uint8_t method, bool scramble) {
 uint8_t ReadOneOf(std::string_view keys) {
   for (;;) {
     const KeyPair key = ReadKeyPairUpper();
-    if (key.character != 0 && keys.find(static_cast<char>(key.character)) != std::string_view::npos) {
+    if (key.character != kExtendedKey && keys.find(static_cast<char>(key.character)) != std::string_view::npos) {
       return key.character;
     }
   }
@@ -165,7 +170,7 @@ void ChooseScrambling(std::string_view prefix) {
       "due (complemento a uno +1)%n");
   WriteMarkup("  ^C15>^C11> ");
   const uint8_t method = ReadOneOf("12340\x1b");
-  if (method == '0' || method == 27) {
+  if (method == '0' || method == kEscape) {
     ScrambleMethod = 0;
     return;
   }
@@ -176,7 +181,7 @@ void ChooseScrambling(std::string_view prefix) {
               "  [^C15C^C11] sui caratteri (tutti)%n");
   WriteMarkup("  ^C15>^C11> ");
   const uint8_t mode = ReadOneOf("LC\x1b");
-  if (mode == 27) {
+  if (mode == kEscape) {
     ScrambleMode = 0;
     return;
   }

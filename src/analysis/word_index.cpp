@@ -13,7 +13,10 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_replacement.h"
+#include "platform/file_stamps.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
 
 namespace zorva {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/word_scanner.h"
-#include "platform/files.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

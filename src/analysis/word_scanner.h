@@ -11,8 +11,8 @@
 #include "analysis/byte_classes.h"
 #include "analysis/char_sets.h"
 #include "analysis/word_bits.h"
-#include "platform/files.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
 
 namespace zorva {
 

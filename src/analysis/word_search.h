@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "analysis/word_scanner.h"
-#include "platform/files.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

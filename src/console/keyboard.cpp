@@ -1,5 +1,6 @@
 #include "console/keyboard.h"
 
+#include "platform/key_names.h"
 #include "platform/machine.h"
 
 namespace zorva {
@@ -17,9 +18,9 @@ constexpr CharSet MakeWordChars() {
 
 constexpr CharSet MakeEditableChars() {
   CharSet set = CharSet::Range(0x00, 0xFF);
-  set.Remove(0x00);  // the first code of an extended key
-  set.Remove(0x08);  // Backspace
-  set.Remove(0x0D);  // Enter
+  set.Remove(kExtendedKey);
+  set.Remove(kBackspace);
+  set.Remove(kEnter);
   return set;
 }
 
@@ -32,7 +33,7 @@ KeyCode ReadFirstCode() {
 
 // The scan code of an extended key is never pasted: the keyboard gives both codes together.
 KeyPair CompletePair(KeyCode first) {
-  if (first.code != 0) return KeyPair{first.code, 0, first.pasted};
+  if (first.code != kExtendedKey) return KeyPair{first.code, 0, first.pasted};
   return KeyPair{0, TheMachine().keys->ReadCode().code};
 }
 

@@ -18,14 +18,6 @@ struct KeyPair {
   bool pasted = false;  // a character of a paste; only ReadKeyPairOrPasted gives these
 };
 
-// Scan codes of the extended keys the program uses.
-namespace scan {
-constexpr uint8_t kF1 = 0x3B, kF10 = 0x44;
-constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D;
-constexpr uint8_t kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
-constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlPgDn = 0x76, kCtrlPgUp = 0x84;
-}  // namespace scan
-
 // Waits for a key; pasted characters are dropped.
 KeyPair ReadKeyPair();
 // As ReadKeyPair, with a-z of the character turned into A-Z.

@@ -4,6 +4,7 @@
 
 #include "console/keyboard.h"
 #include "console/tones.h"
+#include "platform/key_names.h"
 #include "platform/machine.h"
 
 namespace zorva {
@@ -94,9 +95,9 @@ void EditState::HandleKey(KeyPair key) {
     PutChar(key.character);
   } else if (key.pasted) {
     return;
-  } else if (key.character == 8) {
+  } else if (key.character == kBackspace) {
     if (Length() > 0) Backspace();
-  } else if (key.character == 0) {
+  } else if (key.character == kExtendedKey) {
     for (const ScanAction& entry : kScanActions) {
       if (entry.scan != key.scan) continue;
       (this->*entry.action)();

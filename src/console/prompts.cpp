@@ -6,6 +6,7 @@
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/tones.h"
+#include "platform/key_names.h"
 #include "platform/machine.h"
 
 namespace zorva {
@@ -71,7 +72,7 @@ char AskYesNo() {
   KeyPair key;
   do {
     key = ReadKeyPairUpper();
-  } while (key.character != 13 && key.character != 'N' && key.character != 'S');
+  } while (key.character != kEnter && key.character != 'N' && key.character != 'S');
   ToneClick();
   const char answer = key.character == 'N' ? 'N' : 'S';
   WriteMarkup(std::string("^C14") + answer + "^C11%n");

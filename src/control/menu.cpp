@@ -13,8 +13,8 @@
 #include "control/start.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
-#include "platform//dos_text.h"
-#include "platform/files.h"
+#include "platform/dos_text.h"
+#include "platform/key_names.h"
 #include "platform/machine.h"
 #include "platform/text.h"
 
@@ -58,9 +58,9 @@ void AskToFinish() {
   uint8_t key;
   do {
     key = ReadKeyPairUpper().character;
-  } while (key != 13 && key != 27 && key != 'N' && key != 'S' && key != 'T');
+  } while (key != kEnter && key != kEscape && key != 'N' && key != 'S' && key != 'T');
   ToneConfirm();
-  if (key == 'S' || key == 13) QuitState = 1;
+  if (key == 'S' || key == kEnter) QuitState = 1;
   if (key == 'T') QuitState = 2;
 }
 
@@ -129,7 +129,7 @@ void DrawMenu(bool show_all) {
     } else {
       SetTextColour(entry.key == 0 ? 8 : 9);
     }
-    if (entry.key != 0 && entry.key != 27) WritePlain(std::string("[") + static_cast<char>(entry.key) + "] ");
+    if (entry.key != 0 && entry.key != kEscape) WritePlain(std::string("[") + static_cast<char>(entry.key) + "] ");
     WritePlain(Utf8ToCp437(entry.label));
   }
   screen.MoveTo(1, max_row + 2);
@@ -161,7 +161,7 @@ void MenuPass() {
   ChooseOperation();
   WriteMarkup("^C12^X29^Y03ESEGUENDO L'OPERAZIONE:");
   DrawMenu(false);
-  if (ChosenKey == 27) {
+  if (ChosenKey == kEscape) {
     AskToFinish();
   } else {
     RunChosenOperation();

@@ -8,6 +8,7 @@
 #include "analysis/word_search.h"
 #include "control/menu.h"
 #include "frame/line_operation.h"
+#include "platform/key_names.h"
 #include "print/print_menu.h"
 #include "print/restore.h"
 #include "print/viewer.h"
@@ -91,7 +92,7 @@ constexpr std::array<MenuEntry, 30> kMenuTable = {{
     {'S', "Stampa su Dispositivo", 43, 13, 13, nullptr, PrintOperation},  // print/print_menu
     {'A', "Annulla Tutte le Operazioni", 43, 14, 13, nullptr, RestoreFromBackup},  // print/restore
     {'0', "Informazioni", 43, 15, 13, nullptr, ShowInfo},  // control/menu
-    {27, "[ESC]e", 42, 16, 13},
+    {kEscape, "[ESC]e", 42, 16, 13},
     {0, "--------------------------------------", 42, 17, 5},
 }};
 

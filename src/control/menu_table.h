@@ -10,7 +10,7 @@
 namespace zorva {
 
 struct MenuEntry {
-  uint8_t key;  // 0 for a heading or separator row, 27 for ESC
+  uint8_t key;  // 0 for a heading or separator row, kEscape for ESC
   std::string_view label;  // UTF-8, shown through the code page 437 conversion
   uint8_t column;
   uint8_t row;

@@ -16,7 +16,6 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
 #include "print/page_formatter.h"
 #include "print/print_menu.h"
 #include "print/print_preview.h"

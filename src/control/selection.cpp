@@ -10,8 +10,9 @@
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/file_copies.h"
 #include "platform/machine.h"
+#include "platform/program_end.h"
 #include "platform/text.h"
 
 namespace zorva {
@@ -66,7 +67,7 @@ void RequireCurrentFile() {
   if (FileExists(CurrentFile)) return;
   WritePlain("!!! ERRORE !!! Non Esiste il File \"" + CurrentFile + "\"");
   WriteLineEnd();
-  throw ProgramEnd{2};
+  throw ProgramEnd{kExitFileNotOpened};
 }
 
 void MakeBackup() {

@@ -13,6 +13,7 @@
 #include "frame/selected_files.h"
 #include "platform//dos_text.h"
 #include "platform/machine.h"
+#include "platform/program_end.h"
 #include "platform/text.h"
 
 namespace zorva {
@@ -51,7 +52,7 @@ void ShowUsage() {
   Screen& screen = TheMachine().screen;
   screen.MoveTo(1, screen.Row() - 3);
   TheMachine().clock->SleepMs(2000);
-  throw ProgramEnd{0};
+  throw ProgramEnd{kExitNormal};
 }
 
 namespace {
@@ -75,7 +76,7 @@ void TakeWorkFiles() {
 void ShowVersion() {
   WritePlain("ZORVA " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
   WriteLineEnd();
-  throw ProgramEnd{0};
+  throw ProgramEnd{kExitNormal};
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ int RunProgram() {
     CleanUpWorkFiles();
     throw;
   }
-  return 0;
+  return kExitNormal;
 }
 
 }  // namespace zorva

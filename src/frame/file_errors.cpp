@@ -4,7 +4,7 @@
 
 #include "console/markup.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/file_kinds.h"
 #include "platform/machine.h"
 
 namespace zorva {

@@ -8,6 +8,11 @@
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_copies.h"
+#include "platform/file_kinds.h"
+#include "platform/file_removal.h"
+#include "platform/file_replacement.h"
+#include "platform/file_stamps.h"
 
 namespace zorva {
 namespace {

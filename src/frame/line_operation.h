@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

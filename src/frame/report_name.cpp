@@ -6,7 +6,7 @@
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/devices.h"
-#include "platform/files.h"
+#include "platform/host_paths.h"
 #include "platform/text.h"
 
 namespace zorva {

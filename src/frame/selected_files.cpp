@@ -4,7 +4,9 @@
 
 #include "frame/run_state.h"
 #include "frame/work_files.h"
-#include "platform/files.h"
+#include "platform/dir_search.h"
+#include "platform/file_kinds.h"
+#include "platform/host_paths.h"
 #include "platform/text.h"
 
 namespace zorva {

@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/files.h"
+#include "platform/directory_lock.h"
+#include "platform/file_kinds.h"
+#include "platform/file_removal.h"
+#include "platform/host_paths.h"
+#include "platform/run_leftovers.h"
 #include "platform/text.h"
 
 namespace zorva {

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "platform/program_end.h"
 #include "platform/signals.h"
 
 namespace zorva {
@@ -19,14 +20,16 @@ int64_t MonotonicMs() {
 }
 
 void DescriptorKeys::ThrowIfTerminationRequested() const {
-  if (TerminationRequested()) throw ProgramEnd{128 + TerminationSignal()};
+  if (TerminationRequested()) throw ProgramEnd{ExitCodeForSignal(TerminationSignal())};
 }
 
 KeyCode DescriptorKeys::ReadCode() {
   for (;;) {
     ThrowIfTerminationRequested();
     if (decoder_.HasCode()) return decoder_.PopCode();
-    if (ended_) throw ProgramEnd{kind_ == Kind::kScript ? 3 : 128 + SIGHUP};
+    if (ended_) {
+      throw ProgramEnd{kind_ == Kind::kScript ? kExitKeysRanOut : ExitCodeForSignal(SIGHUP)};
+    }
     PresentScreen();
     int timeout_ms = -1;
     if (const auto deadline = decoder_.Deadline()) {

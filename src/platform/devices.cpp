@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/testing/device_stall_limit.h"
 
 extern char** environ;
 

@@ -19,15 +19,15 @@
 //
 // Every device sink is unbuffered: each written piece has reached the device (for the spooler
 // and for a command: has been written into its pipe) when Write returns. A device that takes no
-// byte for the stall limit fails with ETIMEDOUT, and a spooler or command that has not finished
-// that long after its input ended is stopped, so that nothing ever waits for ever. A spooler or
-// command that exits with a non-zero status makes Close() fail with EIO.
+// byte for the stall limit (60 s) fails with ETIMEDOUT, and a spooler or command that has not
+// finished that long after its input ended is stopped, so that nothing ever waits for ever. A
+// spooler or command that exits with a non-zero status makes Close() fail with EIO.
 #pragma once
 
 #include <memory>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/byte_sinks.h"
 
 namespace zorva {
 
@@ -37,9 +37,5 @@ bool IsDeviceName(std::string_view name);
 // The sink for a device name (any case); nullptr with `error` set when it cannot be opened
 // (ENODEV for a name that is no device).
 std::unique_ptr<ByteSink> OpenDevice(std::string_view name, int& error);
-
-// How long a device may take no byte, or a spooler go on after its input ended, before it
-// counts as failed (60 s unless changed). Returns the limit it replaces; tests shorten it.
-int SetDeviceStallLimit(int milliseconds);
 
 }  // namespace zorva

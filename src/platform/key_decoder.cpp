@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/key_names.h"
 
 namespace zorva {
 
@@ -106,8 +107,6 @@ constexpr std::string_view kKeypadCharacters = "0123456789*+,-./\r=";
 constexpr int kPasteStartNumber = 200;
 constexpr int kPasteEndNumber = 201;
 
-constexpr uint8_t kEscapeByte = 27;
-
 constexpr int kParameterLimit = 10000;  // larger numbers name no key; the cap avoids overflow
 
 int ModifierColumn(int modifiers) {
@@ -126,7 +125,7 @@ void AppendKey(std::deque<KeyCode>& codes, Key key, int modifiers) {
     if (k.key != key) continue;
     const uint16_t code = k.codes[ModifierColumn(modifiers)];
     if (code & kExtended) {
-      codes.push_back({0, false});
+      codes.push_back({kExtendedKey, false});
       codes.push_back({static_cast<uint8_t>(code & 0xFF), false});
     } else {
       codes.push_back({static_cast<uint8_t>(code), false});
@@ -164,7 +163,7 @@ void KeyDecoder::EndOfInput() { SettleWaiting(); }
 // A lone Escape is the key, outside a paste; a sequence or character cut short is dropped, never
 // typed.
 void KeyDecoder::SettleWaiting() {
-  if (state_ == State::kEscape && !pasting_) Emit(kEscapeByte);
+  if (state_ == State::kEscape && !pasting_) Emit(kEscape);
   state_ = State::kGround;
   pasting_ = false;
 }
@@ -190,7 +189,7 @@ void KeyDecoder::Feed(uint8_t byte, int64_t now_ms) {
 
 void KeyDecoder::FeedGround(uint8_t byte) {
   if (byte < 0x80) {
-    if (byte == kEscapeByte) {
+    if (byte == kEscape) {
       state_ = State::kEscape;
     } else {
       EmitCharacter(byte);
@@ -245,7 +244,7 @@ void KeyDecoder::FeedEscape(uint8_t byte) {
   }
   // Escape and then whatever key follows (Alt+a arrives as "ESC a"); in a paste the Escape is
   // dropped and what follows is text.
-  if (!pasting_) Emit(kEscapeByte);
+  if (!pasting_) Emit(kEscape);
   state_ = State::kGround;
   FeedGround(byte);
 }
@@ -350,7 +349,7 @@ void KeyDecoder::FinishSequence(uint8_t final_byte) {
 
 void KeyDecoder::EmitCharacter(uint8_t byte) {
   switch (byte) {
-    case 0:
+    case kExtendedKey:
       return;  // a lone 0 would make the next code read as a scan code
     case 10:
       Emit(13);  // Enter arrives as LF where the terminal maps CR to LF

@@ -10,6 +10,7 @@
 #include "platform/alsa_speaker.h"
 #include "platform/descriptor_keys.h"
 #include "platform/machine.h"
+#include "platform/program_end.h"
 #include "platform/raw_terminal.h"
 #include "platform/real_clock.h"
 #include "platform/screen_text.h"
@@ -86,7 +87,7 @@ int RunFromScript(int (*program)()) {
   m.presenter = nullptr;
   const int exit_code = RunUntilEnd(program);
   if (!WriteAll(STDOUT_FILENO, ScreenAsText(m.screen))) WriteAll(STDERR_FILENO, kScreenNotWritten);
-  if (exit_code == 3 && keys.InputEnded()) WriteAll(STDERR_FILENO, kInputEndedMessage);
+  if (exit_code == kExitKeysRanOut && keys.InputEnded()) WriteAll(STDERR_FILENO, kInputEndedMessage);
   return exit_code;
 }
 

@@ -13,7 +13,11 @@
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_copies.h"
+#include "platform/file_kinds.h"
+#include "platform/file_removal.h"
 #include "platform/text.h"
+#include "platform/text_writer.h"
 #include "print/print_settings.h"
 
 namespace zorva {

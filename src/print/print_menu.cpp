@@ -16,16 +16,17 @@
 #include "frame/work_files.h"
 #include "platform/devices.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/file_removal.h"
+#include "platform/key_names.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 #include "print/page_formatter.h"
 #include "print/print_preview.h"
 #include "print/print_settings.h"
 
 namespace zorva {
 namespace {
-
-constexpr char kEsc = 27;
 
 bool g_active = false;  // a print operation has work files on disk
 
@@ -83,7 +84,8 @@ char ReadPrintMenuKey() {
   for (;;) {
     const KeyPair key = ReadKeyPairUpper();
     const char c = static_cast<char>(key.character);
-    if (key.character != 0 && std::string_view("\x1b" "ADFPS").find(c) != std::string_view::npos) {
+    if (key.character != kExtendedKey &&
+        std::string_view("\x1b" "ADFPS").find(c) != std::string_view::npos) {
       return c;
     }
   }
@@ -98,14 +100,14 @@ char PauseBeforePage() {
     key = WaitForKey(
         "^C15[^C10PAUSA^C11...[^C14SPAZIO^C11] continua, [^C14S^C11] salta pagina, "
         "[^C14ESC^C11] termina^C15]");
-    if (key == kEsc) {
+    if (key == kEscape) {
       key = WaitForKey(
                 "^C15[^C12TERMINA^C11: Premere [^C14S^C11] per terminare la stampa; un "
                 "^C14ALTRO TASTO^C11 per continuare^C15]") == 'S'
-                ? kEsc
+                ? kEscape
                 : '*';
     }
-  } while (key != kEsc && key != ' ' && key != 'S');
+  } while (key != kEscape && key != ' ' && key != 'S');
   return key;
 }
 
@@ -149,7 +151,7 @@ class PrintRun {
         const char key = PauseBeforePage();
         LastKey = key;
         skipping_ = key == 'S';
-        going_on_ = key != kEsc;
+        going_on_ = key != kEscape;
       }
     }
     if (PrintSettings.EjectLastSheet && going_on_ && !skipping_ && row_ > 1) {
@@ -210,7 +212,7 @@ void PrintPages(char key) {
   LastKey = WaitForKey(
       "^C15[^C11Premere [^C14SPAZIO^C11] per iniziare, [^C14S^C11] per saltare pagina o "
       "[^C14ESC^C11] per terminare]^C15");
-  if (LastKey == kEsc) return;  // nothing is sent, and nothing opened
+  if (LastKey == kEscape) return;  // nothing is sent, and nothing opened
   TextReader text;
   if (!text.Open(WorkFile(1))) {
     ReportFileError("Non posso leggere il file"_dos, WorkFile(1), text.Error());

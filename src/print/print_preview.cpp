@@ -9,9 +9,10 @@
 #include "console/tones.h"
 #include "frame/line_operation.h"
 #include "frame/work_files.h"
-#include "platform/files.h"
+#include "platform/key_names.h"
 #include "platform/machine.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
 #include "print/page_formatter.h"
 #include "print/print_settings.h"
 
@@ -244,7 +245,7 @@ constexpr KeyAction kKeyActions[] = {
 };
 
 const KeyAction* ActionOf(KeyPair key) {
-  if (key.character != 0) return nullptr;
+  if (key.character != kExtendedKey) return nullptr;
   for (const KeyAction& action : kKeyActions) {
     if (action.scan == key.scan) return &action;
   }
@@ -272,7 +273,7 @@ void PreviewPages() {
     do {
       key = ReadKeyPairUpper();
       action = ActionOf(key);
-    } while (key.character != 27 && action == nullptr);
+    } while (key.character != kEscape && action == nullptr);
     ToneClick();
     Console().ClearToEndOfRow();
     if (action == nullptr) return;

@@ -10,7 +10,8 @@
 #include "frame/report_name.h"
 #include "platform/devices.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/output_destination.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

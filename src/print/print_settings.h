@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
 #include "platform/text.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

@@ -11,7 +11,9 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/file_copies.h"
+#include "platform/file_replacement.h"
+#include "platform/key_names.h"
 #include "platform/text.h"
 #include "print/viewer.h"
 
@@ -27,7 +29,7 @@ void AskQuestion(const std::string& source) {
 }
 
 // ESC and the letters of the question; every other key is ignored.
-constexpr CharSet kAnswers = {27, 'D', 'N', 'S', 'T', 'V'};
+constexpr CharSet kAnswers = {kEscape, 'D', 'N', 'S', 'T', 'V'};
 
 uint8_t ReadAnswer() {
   uint8_t key;

@@ -10,8 +10,9 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
-#include "platform/files.h"
+#include "platform/key_names.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
 
 namespace zorva {
 namespace {
@@ -81,7 +82,7 @@ void ShowFileContent(bool with_numbers) {
     if (++rows == kRowsPerPause) {
       LastKey = WaitForKey(kPausePrompt);
       rows = 0;
-      going_on = LastKey != 27;
+      going_on = LastKey != kEscape;
     }
   }
   // A read error ends the text early: the user is told that what was shown is not the whole file.

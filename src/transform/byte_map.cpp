@@ -4,7 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 #include "transform/span_filters.h"
 
 namespace zorva {

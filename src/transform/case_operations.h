@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "platform/files.h"
 #include "platform/text.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

@@ -8,14 +8,13 @@
 #include "console/prompts.h"
 #include "console/tones.h"
 #include "frame/line_operation.h"
+#include "platform/key_names.h"
 #include "transform/case_operations.h"
 
 namespace zorva {
 
 
 namespace {
-
-constexpr uint8_t kEscape = 27;
 
 // Both methods see a line as if it came whole, however many chunks it arrives in: nothing is
 // inserted or removed where a long line is cut.

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

@@ -16,6 +16,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_kinds.h"
 #include "platform/text.h"
 #include "transform/pair_passes.h"
 

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 

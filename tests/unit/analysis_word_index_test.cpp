@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/char_sets.h"
+#include "platform/testing/write_faults.h"
 #include "program_harness.h"
 
 namespace zorva {

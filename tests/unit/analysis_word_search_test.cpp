@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testing/write_faults.h"
 #include "program_harness.h"
 
 namespace zorva {

@@ -9,7 +9,7 @@
 
 #include "console/console_state.h"
 #include "console/tones.h"
-#include "platform/machine.h"
+#include "platform/testing/test_machine.h"
 
 namespace zorva {
 

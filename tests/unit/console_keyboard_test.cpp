@@ -7,6 +7,7 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "console_fixture.h"
+#include "platform/key_names.h"
 #include "screen_text.h"
 
 namespace zorva {

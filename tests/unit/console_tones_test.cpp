@@ -5,6 +5,7 @@
 
 #include "console/tones.h"
 #include "console_fixture.h"
+#include "platform/testing/test_machine.h"
 
 namespace zorva {
 namespace {

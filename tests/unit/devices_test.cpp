@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/testing/device_stall_limit.h"
+
 namespace zorva {
 namespace {
 

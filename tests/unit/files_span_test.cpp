@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
 #include "temp_dir.h"
 
 namespace zorva {

@@ -1,4 +1,12 @@
-#include "platform/files.h"
+#include "platform/dir_search.h"
+#include "platform/file_copies.h"
+#include "platform/file_removal.h"
+#include "platform/file_replacement.h"
+#include "platform/file_stamps.h"
+#include "platform/host_paths.h"
+#include "platform/testing/write_faults.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/byte_sinks.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva::testing {
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/files.h"
+#include "platform/testing/write_faults.h"
 #include "program_harness.h"
 
 namespace zorva {

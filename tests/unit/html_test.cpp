@@ -13,7 +13,8 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "control/program_state.h"
-#include "platform/files.h"
+#include "platform/testing/test_machine.h"
+#include "platform/testing/write_faults.h"
 #include "platform/text.h"
 #include "program_harness.h"
 

@@ -5,6 +5,7 @@
 #include "control/selection.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
+#include "platform/testing/write_faults.h"
 #include "program_harness.h"
 
 namespace zorva {

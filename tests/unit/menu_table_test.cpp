@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "platform/key_names.h"
+
 namespace zorva {
 namespace {
 
@@ -13,7 +15,7 @@ TEST(MenuTable, EveryOperationKeyReachesAFunction) {
   std::set<uint8_t> keys;
   for (const MenuEntry& entry : MenuTable()) {
     const bool heading = entry.key == 0;
-    const bool escape = entry.key == 27;
+    const bool escape = entry.key == kEscape;
     EXPECT_EQ(entry.run != nullptr, !heading && !escape) << entry.label;
     if (heading || escape) {
       EXPECT_EQ(entry.ask, nullptr) << entry.label;

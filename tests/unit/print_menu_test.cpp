@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/devices.h"
+#include "platform/testing/device_stall_limit.h"
 #include "program_harness.h"
 #include "screen_text.h"
 

@@ -9,6 +9,8 @@
 #include "control/selection.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
+#include "platform/key_names.h"
+#include "platform/testing/test_machine.h"
 #include "print/page_formatter.h"
 #include "print/print_settings.h"
 #include "screen_text.h"

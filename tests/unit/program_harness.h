@@ -9,6 +9,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/machine.h"
+#include "platform/testing/test_machine.h"
 #include "temp_dir.h"
 
 namespace zorva::testing {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/testing/test_machine.h"
 #include "program_harness.h"
 
 namespace zorva {

@@ -11,7 +11,8 @@
 #include "frame/selected_files.h"
 #include "control/program_state.h"
 #include "control/selection.h"
-#include "platform/files.h"
+#include "platform/testing/test_machine.h"
+#include "platform/testing/write_faults.h"
 #include "program_harness.h"
 
 namespace zorva {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
 #include "filter_run.h"
+#include "platform/text_reader.h"
 #include "transform_run.h"
 
 namespace zorva {

@@ -10,6 +10,7 @@
 #include "frame/selected_files.h"
 #include "control/program_state.h"
 #include "control/selection.h"
+#include "platform/testing/test_machine.h"
 #include "program_harness.h"
 #include "screen_text.h"
 

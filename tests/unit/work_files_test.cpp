@@ -11,7 +11,7 @@
 #include <string>
 
 #include "frame/work_files.h"
-#include "platform/files.h"
+#include "platform/directory_lock.h"
 #include "program_harness.h"
 
 namespace zorva {

@@ -1,0 +1,92 @@
+#include "platform/byte_sinks.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "platform/testing/write_faults.h"
+
+namespace zorva {
+namespace {
+
+// A write fault that a test planned: the bytes that may still be written, -1 when none is.
+long long g_fault_budget = -1;
+int g_fault_error = ENOSPC;
+
+// write() of everything, looping over short writes and EINTR; honours a planned fault.
+bool WriteAll(int fd, const char* data, size_t size, int& error) {
+  while (size > 0) {
+    size_t chunk = size;
+    if (g_fault_budget >= 0) {
+      if (g_fault_budget == 0) {
+        error = g_fault_error;
+        return false;
+      }
+      chunk = std::min<size_t>(chunk, static_cast<size_t>(g_fault_budget));
+    }
+    const ssize_t n = ::write(fd, data, chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (g_fault_budget >= 0) g_fault_budget -= n;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+FdSink::~FdSink() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FdSink::Write(const char* data, size_t size) {
+  if (fd_ < 0) {
+    error_ = EBADF;
+    return false;
+  }
+  return WriteAll(fd_, data, size, error_);
+}
+
+bool FdSink::Close() {
+  if (fd_ < 0) return error_ == 0;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && error_ == 0) error_ = errno;
+  return error_ == 0;
+}
+
+std::optional<int> CopyInKernel(int in, int out) {
+  if (g_fault_budget >= 0) return std::nullopt;
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+        return std::nullopt;
+      }
+      return errno;
+    }
+  }
+}
+
+bool ScreenSink::Write(const char* data, size_t size) {
+  TheMachine().screen.Write(std::string_view(data, size));
+  return true;
+}
+
+void SetWriteFault(long long fail_after_bytes, int error_code) {
+  g_fault_budget = fail_after_bytes;
+  g_fault_error = error_code;
+}
+
+void ClearWriteFault() { g_fault_budget = -1; }
+
+}  // namespace zorva

@@ -1,0 +1,68 @@
+// Byte sinks: where written bytes go (a file, a device, the screen, memory).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace zorva {
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all the bytes or returns false; errno-style code in Error().
+  virtual bool Write(const char* data, size_t size) = 0;
+  // Completes the output (for a spooler: submits the job). Returns false on failure.
+  virtual bool Close() = 0;
+  // True when every piece must reach the destination at once (devices, the screen).
+  virtual bool Unbuffered() const { return false; }
+  int Error() const { return error_; }
+
+ protected:
+  int error_ = 0;
+};
+
+// A sink on a file descriptor that it owns.
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd, bool unbuffered = false) : fd_(fd), unbuffered_(unbuffered) {}
+  ~FdSink() override;
+  bool Write(const char* data, size_t size) override;
+  bool Close() override;
+  bool Unbuffered() const override { return unbuffered_; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  bool unbuffered_;
+};
+
+// Copies the rest of `in` to the file descriptor `out` inside the kernel, the bytes never passing
+// through the program. The result is 0 or the cause of a failure; nothing when the kernel cannot
+// copy between the two, or when a planned write fault must meet every byte as an FdSink would
+// write it: the caller then copies through a buffer.
+std::optional<int> CopyInKernel(int in, int out);
+
+// Bytes kept in memory: what an operation writes, for a test or a screen that shows it later.
+class StringSink : public ByteSink {
+ public:
+  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
+  bool Write(const char* data, size_t size) override {
+    bytes_.append(data, size);
+    return true;
+  }
+  bool Close() override { return true; }
+
+ private:
+  std::string& bytes_;
+};
+
+// The screen as a sink: bytes go through the console (7, 8, 10 and 13 act as the console says).
+class ScreenSink : public ByteSink {
+ public:
+  bool Write(const char* data, size_t size) override;
+  bool Close() override { return true; }
+  bool Unbuffered() const override { return true; }
+};
+
+}  // namespace zorva

@@ -1,0 +1,77 @@
+#include "platform/file_copies.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/byte_sinks.h"
+#include "platform/file_kinds.h"
+#include "platform/file_stamps.h"
+#include "platform/host_paths.h"
+#include "platform/text_writer.h"
+
+namespace zorva {
+namespace {
+
+// Copies everything from `in` to the writer's file: in the kernel where it can, else through a
+// buffer. A planned write fault applies to both ways. Returns 0 or the cause of the failure.
+int CopyDescriptor(int in, TextWriter& out) {
+  if (!out.Flush()) return out.Error();
+  if (const int out_fd = out.Descriptor(); out_fd >= 0) {
+    if (const std::optional<int> result = CopyInKernel(in, out_fd)) return *result;
+  }
+  static constexpr size_t kCopyBuffer = 1 << 20;
+  std::unique_ptr<char[]> buf(new char[kCopyBuffer]);
+  for (;;) {
+    const ssize_t n = ::read(in, buf.get(), kCopyBuffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    out.Write(std::string_view(buf.get(), static_cast<size_t>(n)));
+    if (!out.Ok()) return out.Error();
+  }
+}
+
+}  // namespace
+
+int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLink at_link) {
+  const std::string from = HostPath(source);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (in < 0) return errno;
+  struct stat st{};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
+    ::close(in);
+    return error;
+  }
+  FileStamp stamp{st.st_mtim, st.st_atim};
+  FileReplacement replacement;
+  if (!replacement.Begin(destination, at_link)) {
+    ::close(in);
+    return replacement.Error() ? replacement.Error() : EIO;
+  }
+  const int copy_error = CopyDescriptor(in, replacement.Out());
+  ::close(in);
+  if (copy_error != 0) {
+    replacement.Abandon();
+    return copy_error;
+  }
+  if (!replacement.Commit(stamp)) return replacement.Error() ? replacement.Error() : EIO;
+  return 0;
+}
+
+int LinkResolved(std::string_view name, std::string_view link_name) {
+  // link() would name the symbolic link itself, whose relative target means another file once
+  // the new name lies in another directory.
+  if (::linkat(AT_FDCWD, HostPath(name).c_str(), AT_FDCWD, HostPath(link_name).c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return 0;
+  }
+  return errno;
+}
+
+}  // namespace zorva

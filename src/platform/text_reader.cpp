@@ -1,0 +1,144 @@
+#include "platform/text_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_kinds.h"
+#include "platform/host_paths.h"
+
+namespace zorva {
+
+TextReader::TextReader() : buf_(new char[kBufferSize]) {}
+TextReader::~TextReader() { Close(); }
+
+bool TextReader::Open(std::string_view name) {
+  Close();
+  error_ = 0;
+  fd_ = ::open(HostPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
+    Close();
+    return false;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  pos_ = len_ = 0;
+  file_offset_ = 0;
+  failed_ = false;
+  return true;
+}
+
+void TextReader::OpenBytes(std::string bytes) {
+  Close();
+  error_ = 0;
+  in_memory_ = true;
+  memory_ = std::move(bytes);
+  memory_pos_ = 0;
+  file_offset_ = 0;
+  failed_ = false;
+}
+
+void TextReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  in_memory_ = false;
+  memory_.clear();
+  pos_ = len_ = 0;
+}
+
+ssize_t TextReader::ReadSource(char* into, size_t size) {
+  if (!in_memory_) return ::read(fd_, into, size);
+  const size_t n = std::min<size_t>(size, memory_.size() - std::min<uint64_t>(memory_pos_, memory_.size()));
+  if (n > 0) std::memcpy(into, memory_.data() + memory_pos_, n);
+  memory_pos_ += n;
+  return static_cast<ssize_t>(n);
+}
+
+bool TextReader::Fill() {
+  if (!IsOpen() || failed_) return false;
+  for (;;) {
+    const ssize_t n = ReadSource(buf_.get(), kBufferSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = n < 0;
+      pos_ = len_ = 0;
+      return false;
+    }
+    pos_ = 0;
+    len_ = static_cast<size_t>(n);
+    file_offset_ += len_;
+    const void* mark = std::memchr(buf_.get(), 0x1A, len_);
+    first_end_mark_ = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
+    return true;
+  }
+}
+
+void TextReader::SkipLineEnd() {
+  if (AtEnd() || buf_[pos_] != '\r') return;
+  ++pos_;
+  if (!AtEnd() && buf_[pos_] == '\n') ++pos_;
+}
+
+size_t TextReader::TakeLineBytes(std::string& out, size_t max) {
+  size_t taken = 0;
+  while (taken < max && !AtEol()) {
+    const char* start = buf_.get() + pos_;
+    size_t window = std::min(max - taken, len_ - pos_);
+    // The first carriage return or end-of-text mark in the window ends the run of line bytes.
+    const void* cr = std::memchr(start, '\r', window);
+    if (cr) window = static_cast<size_t>(static_cast<const char*>(cr) - start);
+    const void* eot = std::memchr(start, 0x1A, window);
+    if (eot) window = static_cast<size_t>(static_cast<const char*>(eot) - start);
+    out.append(start, window);
+    pos_ += window;
+    taken += window;
+  }
+  return taken;
+}
+
+std::string_view TextReader::Ahead() {
+  if (pos_ == len_ && !Fill()) return {};
+  size_t end = first_end_mark_;
+  if (pos_ > end) {  // only after a Seek past a 0x1A: the text goes on to the next one
+    const void* mark = std::memchr(buf_.get() + pos_, 0x1A, len_ - pos_);
+    end = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
+  }
+  return {buf_.get() + pos_, end - pos_};
+}
+
+std::string_view TextReader::TakeRawBytes(size_t max) {
+  if (pos_ == len_ && !Fill()) return {};
+  const size_t size = std::min(max, len_ - pos_);
+  const std::string_view bytes(buf_.get() + pos_, size);
+  pos_ += size;
+  return bytes;
+}
+
+bool TextReader::Seek(uint64_t offset) {
+  if (!IsOpen()) return false;
+  if (offset <= file_offset_ && offset >= file_offset_ - len_) {
+    pos_ = static_cast<size_t>(offset - (file_offset_ - len_));
+    return true;
+  }
+  if (in_memory_) {
+    memory_pos_ = offset;
+  } else if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    return false;
+  }
+  file_offset_ = offset;
+  pos_ = len_ = 0;
+  failed_ = false;
+  return true;
+}
+
+}  // namespace zorva

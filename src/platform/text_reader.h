@@ -1,0 +1,82 @@
+// Text streams read the DOS way, through a large buffer: a carriage return ends a line and a
+// line feed right after it belongs to the line end; a lone line feed is an ordinary byte; 0x1A,
+// like the physical end of the file, ends the text.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zorva {
+
+class TextReader {
+ public:
+  static constexpr size_t kBufferSize = 256 * 1024;
+
+  TextReader();
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens a regular file; anything else is refused with its cause in Error().
+  bool Open(std::string_view name);
+  // Reads a text held in memory, through the same buffer as a file.
+  void OpenBytes(std::string bytes);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0 || in_memory_; }
+  // Why the last Open failed (errno-style, or kNotAFile).
+  int Error() const { return error_; }
+
+  // No byte left, or the next byte is 0x1A.
+  bool AtEnd() {
+    if (pos_ == len_ && !Fill()) return true;
+    return buf_[pos_] == 0x1A;
+  }
+  // The next byte is a carriage return, or the text has ended.
+  bool AtEol() { return AtEnd() || buf_[pos_] == '\r'; }
+  // Only when !AtEnd().
+  uint8_t ReadByte() { return static_cast<uint8_t>(buf_[pos_++]); }
+  // Skips a carriage return and a line feed right after it; nothing at the end of the text.
+  void SkipLineEnd();
+  // Appends up to `max` bytes of the current line to `out`, stopping before a carriage return or
+  // the end of the text. Returns the number of bytes taken.
+  size_t TakeLineBytes(std::string& out, size_t max);
+  // The bytes of the text buffered after the read position, read in when none are: empty only at
+  // the end of the text, and never past a 0x1A. Skip(n) moves past n of them. Filters work over
+  // these spans in tight loops instead of a call per byte.
+  std::string_view Ahead();
+  void Skip(size_t n) { pos_ += n; }
+  // Up to `max` of the next bytes as they are on disk (line ends and 0x1A included), without
+  // copying; empty only at the physical end. The view lasts until the next call on the reader.
+  std::string_view TakeRawBytes(size_t max);
+  // Offset of the next byte in the file, and a jump back to a remembered one.
+  uint64_t Offset() const { return file_offset_ - (len_ - pos_); }
+  bool Seek(uint64_t offset);
+  // True when a read failed; the stream then counts as ended.
+  bool Failed() const { return failed_; }
+  int fd() const { return fd_; }
+
+ private:
+  bool Fill();
+
+  // Reads into the buffer from the file or from the bytes in memory.
+  ssize_t ReadSource(char* into, size_t size);
+
+  int fd_ = -1;
+  bool in_memory_ = false;
+  std::string memory_;
+  uint64_t memory_pos_ = 0;
+  std::unique_ptr<char[]> buf_;
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  size_t first_end_mark_ = 0;  // the first 0x1A in the buffer, or len_
+  uint64_t file_offset_ = 0;  // offset just after the buffered bytes
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+}  // namespace zorva

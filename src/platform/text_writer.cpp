@@ -1,0 +1,136 @@
+#include "platform/text_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file_kinds.h"
+#include "platform/host_paths.h"
+
+namespace zorva {
+namespace {
+
+// Opens a name for writing without following a link at its end and without waiting on a pipe.
+// A link found there is removed and the name created anew; a regular file or a character device
+// is taken; anything else is refused. Returns the descriptor, or -1 with the cause in `error`.
+int OpenOwnOutput(const std::string& path, int flags, int& error) {
+  const int base = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+  int fd = ::open(path.c_str(), base | O_CREAT | flags, 0666);
+  if (fd < 0 && errno == ELOOP) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path.c_str()) == 0) {
+      fd = ::open(path.c_str(), base | O_CREAT | O_EXCL | (flags & ~O_APPEND), 0666);
+    } else {
+      errno = ELOOP;
+    }
+  }
+  if (fd < 0) {
+    error = errno == ENXIO ? kNotAFile : errno;  // ENXIO: a pipe that nobody reads
+    return -1;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
+    ::close(fd);
+    return -1;
+  }
+  // O_TRUNC is left to here: a pipe or a socket opened above is never truncated.
+  if ((flags & O_TRUNC) && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+TextWriter::TextWriter() : buf_(new char[kBufferSize]) {}
+TextWriter::~TextWriter() { Close(); }
+
+bool TextWriter::Create(std::string_view name) {
+  Close();
+  const int fd = OpenOwnOutput(HostPath(name), O_TRUNC, error_);
+  if (fd < 0) return false;
+  Attach(std::make_unique<FdSink>(fd));
+  return true;
+}
+
+bool TextWriter::Append(std::string_view name) {
+  Close();
+  const int fd = OpenOwnOutput(HostPath(name), O_APPEND, error_);
+  if (fd < 0) return false;
+  Attach(std::make_unique<FdSink>(fd));
+  return true;
+}
+
+void TextWriter::Attach(std::unique_ptr<ByteSink> sink) {
+  Close();
+  sink_ = std::move(sink);
+  buffered_ = !sink_->Unbuffered();
+  len_ = 0;
+  written_ = 0;
+  error_ = 0;
+}
+
+void TextWriter::WriteSlow(std::string_view bytes) {
+  if (!sink_ || error_ != 0) {
+    if (!sink_ && error_ == 0) error_ = EBADF;
+    return;
+  }
+  if (!buffered_) {
+    if (!sink_->Write(bytes.data(), bytes.size())) error_ = sink_->Error();
+    written_ += bytes.size();
+    return;
+  }
+  if (!Flush()) return;
+  if (bytes.size() >= kBufferSize) {
+    if (!sink_->Write(bytes.data(), bytes.size())) error_ = sink_->Error();
+    written_ += bytes.size();
+    return;
+  }
+  bytes.copy(buf_.get(), bytes.size());
+  len_ = bytes.size();
+}
+
+int TextWriter::Descriptor() const {
+  const auto* fd_sink = dynamic_cast<const FdSink*>(sink_.get());
+  return fd_sink ? fd_sink->fd() : -1;
+}
+
+bool TextWriter::Flush() {
+  if (sink_ && error_ == 0 && len_ > 0) {
+    if (!sink_->Write(buf_.get(), len_)) error_ = sink_->Error() ? sink_->Error() : EIO;
+    written_ += len_;
+  }
+  len_ = 0;
+  return error_ == 0;
+}
+
+bool TextWriter::Close() {
+  if (!sink_) return error_ == 0;
+  Flush();
+  if (!sink_->Close() && error_ == 0) error_ = sink_->Error() ? sink_->Error() : EIO;
+  sink_.reset();
+  return error_ == 0;
+}
+
+int CreateWorkFile(TextWriter& writer, std::string_view name) {
+  const std::string path = HostPath(name);
+  // A stale work file (or anything planted under its name) is removed, never followed.
+  ::unlink(path.c_str());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat st;
+    return error == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : error;
+  }
+  writer.Attach(std::make_unique<FdSink>(fd));
+  return 0;
+}
+
+}  // namespace zorva
