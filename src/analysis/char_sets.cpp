@@ -21,14 +21,6 @@ const CharSet Brackets = {'(', ')', '<', '>', '[', ']', '{', '}'};
 const CharSet Symbols = {'#', '$', '%', '&', '~', 0x9C};
 const CharSet MoreSymbols = {'@', '\\', '^', '_'};
 
-CharSet ValidSet;
-int64_t LineCount = 0;
-
-void ResetCharSetsState() {
-  ValidSet = CharSet();
-  LineCount = 0;
-}
-
 // The string holds 255 bytes: of a full set the last member, 0xFF, finds no room.
 std::string SetToString(const CharSet& set) {
   constexpr size_t kCapacity = 255;
@@ -73,16 +65,16 @@ std::vector<CharSet> PresetGroups(SetVariant variant) {
 
 }  // namespace
 
-void DefineValidSet(SetVariant variant, std::string_view intro) {
+CharSet DefineValidSet(SetVariant variant, std::string_view intro) {
   WriteMarkup(intro);
   WriteMarkup("^C11Vuoi che siano ^C13validi^C11 i seguenti insiemi? "
               "[^C10S^C11ì/^C10N^C11o; ^C10INVIO^C11=Sì)%n"_dos);
-  ValidSet = CharSet();
-  for (const CharSet& group : PresetGroups(variant)) OfferPreset(group, ValidSet);
+  CharSet valid;
+  for (const CharSet& group : PresetGroups(variant)) OfferPreset(group, valid);
   WriteMarkup("^C11 - ^C13altri^C11 caratteri validi (introdurli come stringa): ^C14");
   std::string typed;
   LineEditor(typed, true, EditableChars, 200, WidthToEdge(), 0, 0);
-  ValidSet |= StringToSet(typed);
+  return valid |= StringToSet(typed);
 }
 
 }  // namespace zorva

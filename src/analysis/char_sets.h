@@ -1,8 +1,7 @@
-// The set of valid characters shared by the word index, the word search and the foreign-character
-// search: its preset groups and the dialog that composes it; and the line counter of the scans.
+// The set of valid characters of the word index, the word search and the foreign-character
+// search: its preset groups and the dialog that composes it.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,13 +22,6 @@ extern const CharSet Brackets;         // ( ) < > [ ] { }
 extern const CharSet Symbols;          // # $ % & ~ £
 extern const CharSet MoreSymbols;      // @ \ ^ _
 
-// Composed by the last run of DefineValidSet: the bytes words are made of (word operations) or
-// the bytes a text may hold (foreign-character search).
-extern CharSet ValidSet;
-// Lines counted by the scanner: one more for every carriage return read. Wide enough for any
-// file; the caller sets it before scanning.
-extern int64_t LineCount;
-
 // The members in ascending byte order, each once; of a full set only 0x00-0xFE (255 bytes).
 std::string SetToString(const CharSet& set);
 // Exactly the bytes of the text.
@@ -43,10 +35,9 @@ enum class SetVariant {
   kValidity,  // the characters a text may contain
 };
 
-// Composes ValidSet afresh: the intro, one question per preset group of the variant, then any
-// further characters typed as a string.
-void DefineValidSet(SetVariant variant, std::string_view intro);
-
-void ResetCharSetsState();
+// Composes a set afresh, the operation's ValidSet: the intro, one question per preset group of the
+// variant, then any further characters typed as a string. The bytes words are made of (word
+// variant) or the bytes a text may hold (validity variant).
+CharSet DefineValidSet(SetVariant variant, std::string_view intro);
 
 }  // namespace zorva

@@ -3,13 +3,9 @@
 #include <string>
 
 #include "analysis/char_sets.h"
-#include "analysis/report.h"
-#include "analysis/running_counters.h"
 #include "console/markup.h"
+#include "console/prompts.h"
 #include "frame/line_operation.h"
-#include "frame/run_state.h"
-#include "frame/selected_files.h"
-#include "platform/text.h"
 
 namespace zorva {
 namespace {
@@ -19,68 +15,70 @@ constexpr std::string_view kForeignIntro =
 
 const CharSet kShownAsSpace = {0, 7, 8, 10, 13, 127, 255};
 
-void WriteForeignLine(TextWriter& report, uint8_t c) {
+void WriteForeignLine(TextWriter& report, uint8_t c, int64_t line) {
   report.Write("Codice ASCII=");
   report.Write(NumberText(c, 3));
   report.Write("  Carattere=");
   report.Put(ShownCharacter(c));
   report.Write("  alla Riga ");
-  report.Write(NumberText(LineCount, 5));
+  report.Write(NumberText(line, 5));
   report.WriteLineEnd();
 }
 
 }  // namespace
 
+ForeignSettings AskForeignSettings(const ForeignSettings&) {
+  ForeignSettings settings;
+  WriteLineEnd();
+  settings.ValidSet = DefineValidSet(SetVariant::kValidity, kForeignIntro);
+  settings.ReportName = AskReportName();
+  ShowWait();
+  return settings;
+}
+
 char ShownCharacter(uint8_t c) { return kShownAsSpace.Has(c) ? ' ' : static_cast<char>(c); }
 
-int64_t WriteForeignChars(TextReader& text, std::string_view file_name, TextWriter& report,
-                          bool show_counters) {
+void WriteForeignChars(TextReader& text, TextWriter& report, const ForeignSettings& settings,
+                       std::string_view file_name, const Progress& progress) {
+  const CharSet& valid = settings.ValidSet;
   report.Write("I caratteri ESTRANEI all'insieme \"");
-  report.Write(SetToString(ValidSet));
+  report.Write(SetToString(valid));
   report.Write("\"");
   report.WriteLineEnd();
   report.Write("in \"");
   report.Write(file_name);
   report.Write("\" ");
-  RunningCounters counters(7, 10, show_counters);
   int64_t examined = 0;
   int64_t invalid = 0;
+  int64_t line = 0;
   bool line_ended = true;
-  LineCount = 0;
   std::string chunk;
   while (!text.AtEnd()) {
-    if (line_ended) ++LineCount;
+    if (line_ended) ++line;
     ReadChunk(text, chunk, line_ended);
     for (const char byte : chunk) {
       const auto c = static_cast<uint8_t>(byte);
       ++examined;
-      if (!ValidSet.Has(c)) {
+      if (!valid.Has(c)) {
         if (invalid == 0) {
           report.Write("SONO:");
           report.WriteLineEnd();
         }
-        WriteForeignLine(report, c);
+        WriteForeignLine(report, c, line);
         ++invalid;
       }
-      counters.Update(examined, invalid);
+      progress.Update(examined, invalid);
     }
   }
-  counters.Finish(examined, invalid);
+  progress.Finish(examined, invalid);
   if (invalid == 0) {
     report.Write(" NON ESISTONO !");
     report.WriteLineEnd();
   }
-  return invalid;
 }
 
-void FindForeignChars() {
-  if (AskSettings) {
-    AskSettings = false;
-    WriteLineEnd();
-    DefineValidSet(SetVariant::kValidity, kForeignIntro);
-    if (!PrepareReport()) return;
-  }
-  AddReportRecord("^C10   /-^C11CARATTERI^C10-\\%n^C11ESAMINATI  INVALIDI%n^C15", WriteForeignChars);
+void FindForeignChars(const ForeignSettings& settings, Report& report) {
+  report.AddRecord("^C10   /-^C11CARATTERI^C10-\\%n^C11ESAMINATI  INVALIDI%n^C15", WriteForeignChars, settings);
 }
 
 }  // namespace zorva

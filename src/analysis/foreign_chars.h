@@ -1,25 +1,37 @@
-// Menu key 'E': every byte of the current file outside ValidSet, with its code, the character and
-// its line, as a record appended to the report. Line ends are never examined.
+// Menu key 'E': every byte of the current file outside the valid set, with its code, the
+// character and its line, as a record appended to the report. Line ends are never examined.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "analysis/progress.h"
+#include "analysis/report.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
+#include "platform/text.h"
 
 namespace zorva {
+
+struct ForeignSettings {
+  CharSet ValidSet;        // the bytes the text may hold
+  std::string ReportName;  // "" the screen, a device name its device, any other name a file
+};
+
+// Composes the valid characters, then asks for the report's name and shows the wait notice.
+ForeignSettings AskForeignSettings(const ForeignSettings& last);
 
 // What the report shows for a byte: the byte itself, or a space for the bytes that would move
 // the cursor or sound (0, 7, 8, 10, 13, 127, 255).
 char ShownCharacter(uint8_t c);
 
-// Writes the record of one file to the report: the set, the file's name, then one line per
-// foreign byte or " NON ESISTONO !". Returns the number of foreign bytes. The counters of bytes
-// examined and invalid are shown when `show_counters`.
-int64_t WriteForeignChars(TextReader& text, std::string_view file_name, TextWriter& report,
-                          bool show_counters);
+// The record of one file: the set, the file's name, then one line per foreign byte or
+// " NON ESISTONO !". Passes on the bytes examined and the invalid ones.
+void WriteForeignChars(TextReader& text, TextWriter& report, const ForeignSettings& settings,
+                       std::string_view file_name, const Progress& progress = {});
 
-void FindForeignChars();  // 'E'
+// 'E': CurrentFile's record added to the report of the menu choice.
+void FindForeignChars(const ForeignSettings& settings, Report& report);
 
 }  // namespace zorva

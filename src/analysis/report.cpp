@@ -1,11 +1,11 @@
 #include "analysis/report.h"
 
 #include <cerrno>
-#include <string>
+#include <utility>
 
+#include "analysis/running_counters.h"
 #include "console/keyboard.h"
 #include "console/markup.h"
-#include "console/prompts.h"
 #include "frame/file_errors.h"
 #include "frame/report_name.h"
 #include "frame/run_state.h"
@@ -16,53 +16,42 @@
 #include "platform/text.h"
 
 namespace zorva {
-namespace {
 
-// False once the report of this menu choice could not be made or written.
-bool g_report_usable = false;
-
-void AskReportName() {
+std::string AskReportName() {
+  std::string name;
   for (;;) {
     WriteMarkup("^C11Nome del ^C13file su cui stampare^C11  (^C10nulla^C11=video; ^C10PRN^C11=stampante): ^C14");
-    LineEditor(ReportName, true, EditableChars, 200, WidthToEdge(), 0, 0);
-    UpperAscii(ReportName);
-    if (!NamesFileInUse(ReportName)) return;
-    WarnFileInUse(ReportName);
+    LineEditor(name, true, EditableChars, 200, WidthToEdge(), 0, 0);
+    UpperAscii(name);
+    if (!NamesFileInUse(name)) return name;
+    WarnFileInUse(name);
   }
 }
 
-// Opens the report; a failure is told and makes the report unusable for this menu choice.
-bool OpenOrTell(TextWriter& report, bool append) {
-  const int error = OpenOutput(report, ReportName, append);
+bool Report::OpenOrTell(TextWriter& report, bool append) {
+  const int error = OpenOutput(report, name_, append);
   if (error == 0) return true;
-  ReportFileError("Non posso scrivere il rapporto su"_dos, ReportName, error);
-  g_report_usable = false;
+  ReportFileError("Non posso scrivere il rapporto su"_dos, name_, error);
+  usable_ = false;
   return false;
 }
 
-void CloseReport(TextWriter& report) {
+void Report::CloseOrTell(TextWriter& report) {
   if (report.Close()) return;
-  ReportFileError("Non ho potuto scrivere il rapporto su"_dos, ReportName, report.Error());
-  g_report_usable = false;
+  ReportFileError("Non ho potuto scrivere il rapporto su"_dos, name_, report.Error());
+  usable_ = false;
 }
 
-}  // namespace
-
-void ResetReportState() { g_report_usable = false; }
-
-bool PrepareReport() {
-  AskReportName();
-  ShowWait();
-  g_report_usable = true;
+void Report::Start(std::string name) {
+  name_ = std::move(name);
+  usable_ = true;
   TextWriter report;
-  if (!OpenOrTell(report, false)) return false;
-  CloseReport(report);
-  return g_report_usable;
+  if (OpenOrTell(report, false)) CloseOrTell(report);
 }
 
-void AddReportRecord(std::string_view counter_header, RecordWriter write_record) {
-  if (!g_report_usable) return;
-  if (!ReportName.empty() && SameFile(ReportName, CurrentFile)) {
+void Report::AddFileRecord(std::string_view counter_header, const BoundRecordWriter& write_record) {
+  if (!usable_) return;
+  if (!name_.empty() && SameFile(name_, CurrentFile)) {
     WriteMarkup("^C14Il file \"^C13"_dos + CurrentFile + "^C14\" è il rapporto stesso: non lo esamino.^C15%n"_dos);
     return;
   }
@@ -71,14 +60,14 @@ void AddReportRecord(std::string_view counter_header, RecordWriter write_record)
   TextReader text;
   if (!text.Open(CurrentFile)) {
     ReportFileError("Non posso leggere il file"_dos, CurrentFile, text.Error());
-    CloseReport(report);
+    CloseOrTell(report);
     return;
   }
-  const bool show_counters = !ReportName.empty();
+  const bool show_counters = !name_.empty();
   if (show_counters) WriteMarkup(counter_header);
-  write_record(text, CurrentFile, report, show_counters);
+  write_record(text, report, CurrentFile, show_counters ? RunningCounters(7, 10) : Progress());
   if (text.Failed()) ReportFileError("Non ho potuto leggere tutto il file"_dos, CurrentFile, EIO);
-  CloseReport(report);
+  CloseOrTell(report);
   WriteLineEnd();
 }
 

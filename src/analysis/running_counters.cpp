@@ -6,14 +6,11 @@
 
 namespace zorva {
 
-void RunningCounters::Finish(int64_t first, int64_t second) {
-  if (first > 0) Show(first, second);
-}
-
-void RunningCounters::Show(int64_t first, int64_t second) {
-  if (!shown_) return;
-  WritePlain(NumberText(first, first_width_) + NumberText(second, second_width_) + "\r");
-  PresentScreen();
+Progress RunningCounters(int first_width, int second_width) {
+  return Progress([first_width, second_width](int64_t first, int64_t second) {
+    WritePlain(NumberText(first, first_width) + NumberText(second, second_width) + "\r");
+    PresentScreen();
+  });
 }
 
 }  // namespace zorva

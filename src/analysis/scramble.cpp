@@ -22,14 +22,12 @@
 
 namespace zorva {
 
-uint8_t ScrambleMethod = 0;
-uint8_t ScrambleMode = 0;
-
 namespace {
 
+// What tells 'R' and 'T' apart.
 struct ScrambleRun {
   bool scramble;  // false: undo the scrambling
-  std::string_view prefix;
+  std::string_view prefix;  // completes the title's word: "C" Crittografazione, "Dec" Decrittografazione
   std::string_view extension;
   std::string_view read_label;  // labels of one length, so that the two sums start in one column
   std::string_view written_label;
@@ -37,12 +35,6 @@ struct ScrambleRun {
 constexpr ScrambleRun kScrambling{true, "C", ".CRT", "CRC file ORIGINALE.......", "CRC file CRITTOGRAFATO..."};
 constexpr ScrambleRun kUnscrambling{false, "Dec", ".DCR", "CRC file CRITTOGRAFATO.....",
                                     "CRC file DECRITTOGRAFATO..."};
-
-// Plain sums of byte values, wrapping at 2^32 and shown as signed 32-bit numbers.
-struct ByteSums {
-  uint32_t read = 0;
-  uint32_t written = 0;
-};
 
 // Transforms bytes in place and adds them to the sums. The work goes in runs of a fixed length,
 // which the compiler turns into vector code; the method is fixed per instance for the same reason.
@@ -111,6 +103,43 @@ ByteSums TransformAllBytes(TextReader& in, TextWriter& out, Transform transform)
   return sums;
 }
 
+ByteSums Transformed(TextReader& in, TextWriter& out, const ScrambleSettings& settings, bool scramble) {
+  const Transform transform = TransformFor(settings.ScrambleMethod, scramble);
+  return settings.ScrambleMode == 'L' ? TransformLines(in, out, transform) : TransformAllBytes(in, out, transform);
+}
+
+ScrambleSettings ChooseScrambling(std::string_view prefix, const ScrambleSettings& last) {
+  ScrambleSettings settings = last;
+  WriteMarkup("%n^C11Scegli il ^C13metodo^C11 di ^C15" + std::string(prefix) + "^C11rittogra" +
+              "fazione da utilizzare:%n");
+  WriteMarkup(
+      "  [^C151^C11] Scambio del nibble alto con quello basso%n  [^C152^C11] Rotazione di 2 bit verso "
+      "destra%n  [^C153^C11] Complemento a uno (negazione numero binario)%n  [^C154^C11] Complemento a "
+      "due (complemento a uno +1)%n");
+  WriteMarkup("  ^C15>^C11> ");
+  const uint8_t method = ReadOneOf("12340\x1b");
+  if (method == '0' || method == kEscape) {
+    settings.ScrambleMethod = 0;
+    return settings;
+  }
+  settings.ScrambleMethod = method;
+  ToneClick();
+  WriteMarkup("^C14" + std::string(1, static_cast<char>(method)) +
+              "%n^C11Il metodo deve essere ^C13applicato^C11:%n" + "  [^C15L^C11] sulle linee%n" +
+              "  [^C15C^C11] sui caratteri (tutti)%n");
+  WriteMarkup("  ^C15>^C11> ");
+  const uint8_t mode = ReadOneOf("LC\x1b");
+  if (mode == kEscape) {
+    settings.ScrambleMode = 0;
+    return settings;
+  }
+  settings.ScrambleMode = mode;
+  ToneClick();
+  WriteMarkup("^C14" + std::string(1, static_cast<char>(mode)) + "%n^C11");
+  ShowWait();
+  return settings;
+}
+
 void ShowSum(std::string_view label, uint32_t sum) {
   WritePlain(std::string(label) + NumberText(static_cast<int32_t>(sum)));
   WriteLineEnd();
@@ -118,9 +147,8 @@ void ShowSum(std::string_view label, uint32_t sum) {
 
 // The copy goes through a new file put in place only once complete: an output that is the input
 // itself (a ".CRT" scrambled again) is read to its end before its name is given to the result.
-void TransformCurrentFile(const ScrambleRun& run) {
-  ChooseScrambling(run.prefix);
-  if (ScrambleMethod < '1' || ScrambleMethod > '4' || (ScrambleMode != 'L' && ScrambleMode != 'C')) return;
+void TransformCurrentFile(const ScrambleRun& run, const ScrambleSettings& settings) {
+  if (!settings.Chosen()) return;
   const PathParts parts = SplitPath(CurrentFile);
   const std::string target = parts.directory + parts.name + std::string(run.extension);
   TextReader in;
@@ -136,9 +164,7 @@ void TransformCurrentFile(const ScrambleRun& run) {
     ReportFileError("Non posso creare il file"_dos, target, output.Error() ? output.Error() : EIO);
     return;
   }
-  const Transform transform = TransformFor(ScrambleMethod, run.scramble);
-  const ByteSums sums = ScrambleMode == 'L' ? TransformLines(in, output.Out(), transform)
-                                            : TransformAllBytes(in, output.Out(), transform);
+  const ByteSums sums = Transformed(in, output.Out(), settings, run.scramble);
   const bool read_whole = !in.Failed();
   in.Close();
   if (!read_whole) {
@@ -159,44 +185,21 @@ void TransformCurrentFile(const ScrambleRun& run) {
 
 }  // namespace
 
-void ChooseScrambling(std::string_view prefix) {
-  if (!AskSettings) return;
-  AskSettings = false;
-  WriteMarkup("%n^C11Scegli il ^C13metodo^C11 di ^C15" + std::string(prefix) + "^C11rittogra" +
-              "fazione da utilizzare:%n");
-  WriteMarkup(
-      "  [^C151^C11] Scambio del nibble alto con quello basso%n  [^C152^C11] Rotazione di 2 bit verso "
-      "destra%n  [^C153^C11] Complemento a uno (negazione numero binario)%n  [^C154^C11] Complemento a "
-      "due (complemento a uno +1)%n");
-  WriteMarkup("  ^C15>^C11> ");
-  const uint8_t method = ReadOneOf("12340\x1b");
-  if (method == '0' || method == kEscape) {
-    ScrambleMethod = 0;
-    return;
-  }
-  ScrambleMethod = method;
-  ToneClick();
-  WriteMarkup("^C14" + std::string(1, static_cast<char>(method)) +
-              "%n^C11Il metodo deve essere ^C13applicato^C11:%n" + "  [^C15L^C11] sulle linee%n" +
-              "  [^C15C^C11] sui caratteri (tutti)%n");
-  WriteMarkup("  ^C15>^C11> ");
-  const uint8_t mode = ReadOneOf("LC\x1b");
-  if (mode == kEscape) {
-    ScrambleMode = 0;
-    return;
-  }
-  ScrambleMode = mode;
-  ToneClick();
-  WriteMarkup("^C14" + std::string(1, static_cast<char>(mode)) + "%n^C11");
-  ShowWait();
+ScrambleSettings AskScrambleSettings(const ScrambleSettings& last) {
+  return ChooseScrambling(kScrambling.prefix, last);
+}
+ScrambleSettings AskUnscrambleSettings(const ScrambleSettings& last) {
+  return ChooseScrambling(kUnscrambling.prefix, last);
 }
 
-void ScrambleFile() { TransformCurrentFile(kScrambling); }
-void UnscrambleFile() { TransformCurrentFile(kUnscrambling); }
-
-void ResetScrambling() {
-  ScrambleMethod = 0;
-  ScrambleMode = 0;
+ByteSums Scramble(TextReader& in, TextWriter& out, const ScrambleSettings& settings) {
+  return Transformed(in, out, settings, true);
 }
+ByteSums Unscramble(TextReader& in, TextWriter& out, const ScrambleSettings& settings) {
+  return Transformed(in, out, settings, false);
+}
+
+void ScrambleFile(const ScrambleSettings& settings) { TransformCurrentFile(kScrambling, settings); }
+void UnscrambleFile(const ScrambleSettings& settings) { TransformCurrentFile(kUnscrambling, settings); }
 
 }  // namespace zorva

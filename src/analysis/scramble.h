@@ -5,16 +5,26 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace zorva {
 
-extern uint8_t ScrambleMethod;  // '1'-'4'; 0 when no method was chosen
-extern uint8_t ScrambleMode;    // 'L' the content of each line, 'C' every byte; 0 when none
+// One choice serves both operations: 'T' is run with the method and the mode that 'R' used.
+struct ScrambleSettings {
+  uint8_t ScrambleMethod = 0;  // '1'-'4'; 0 when no method was chosen
+  uint8_t ScrambleMode = 0;    // 'L' the content of each line, 'C' every byte; 0 when none
+  // Both a method and a mode: the copy can be made.
+  bool Chosen() const {
+    return ScrambleMethod >= '1' && ScrambleMethod <= '4' && (ScrambleMode == 'L' || ScrambleMode == 'C');
+  }
+};
 
-// Asks for the method and the mode while AskSettings is set (prefix "C" or "Dec" completes the
-// title's word). '0' or ESC at the method, or ESC at the mode, leaves the choice without it.
-void ChooseScrambling(std::string_view prefix);
+// Ask for the method and then the mode, the title naming the operation. '0' or ESC at the
+// method, or ESC at the mode, leaves the choice without it (the other answer as it was).
+ScrambleSettings AskScrambleSettings(const ScrambleSettings& last);    // 'R'
+ScrambleSettings AskUnscrambleSettings(const ScrambleSettings& last);  // 'T'
 
 // For every method and byte, UnscrambleByte(ScrambleByte(b, m), m) == b.
 constexpr uint8_t ScrambleByte(uint8_t b, uint8_t method) {
@@ -30,9 +40,22 @@ constexpr uint8_t UnscrambleByte(uint8_t b, uint8_t method) {
   return method == '2' ? static_cast<uint8_t>((b << 2) | (b >> 6)) : ScrambleByte(b, method);
 }
 
-void ScrambleFile();    // 'R': directory + name + ".CRT"
-void UnscrambleFile();  // 'T': directory + name + ".DCR"
+// Plain sums of byte values, wrapping at 2^32 (shown as signed 32-bit numbers): of the bytes read
+// and of the bytes written. Line ends that line mode keeps are in neither.
+struct ByteSums {
+  uint32_t read = 0;
+  uint32_t written = 0;
+};
 
-void ResetScrambling();
+// The scrambled copy of a text, and its inverse, by a chosen method and mode (settings.Chosen()).
+// Line mode writes each line's content transformed and ends it with CR LF, up to the end of the
+// text; character mode transforms every byte up to the physical end, so the copy is as long.
+ByteSums Scramble(TextReader& in, TextWriter& out, const ScrambleSettings& settings);
+ByteSums Unscramble(TextReader& in, TextWriter& out, const ScrambleSettings& settings);
+
+// On CurrentFile: the copy in directory + name + ".CRT" ('R') or ".DCR" ('T'), and the two sums
+// on the screen. Nothing is opened without a method and a mode.
+void ScrambleFile(const ScrambleSettings& settings);    // 'R'
+void UnscrambleFile(const ScrambleSettings& settings);  // 'T'
 
 }  // namespace zorva

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <string>
 
+#include "analysis/char_sets.h"
 #include "analysis/running_counters.h"
 #include "console/markup.h"
 #include "console/prompts.h"
@@ -19,10 +21,6 @@
 #include "platform/text_reader.h"
 
 namespace zorva {
-
-WordTable WordList;
-
-void ResetWordIndexState() { WordList.Clear(); }
 
 namespace {
 constexpr size_t kFirstSlots = 64;
@@ -86,13 +84,6 @@ std::vector<WordEntry> WordTable::Sorted() const {
   return order;
 }
 
-void WordTable::Clear() {
-  words_.Clear();
-  std::vector<uint64_t>().swap(counts_);
-  spellings_.Clear();
-  exhausted_ = false;
-}
-
 bool WordAfter(std::string_view a, std::string_view b) {
   if (a.empty()) return false;
   if (b.empty()) return true;
@@ -118,47 +109,39 @@ void WriteWordIndex(const WordTable& list, TextWriter& index) {
   }
 }
 
-void FreeWordList(WordTable& list) { list.Clear(); }
-
 namespace {
 
 constexpr std::string_view kIndexIntro =
     "%n^C11Occorre Definire  la ^C13stringa^C11  contenente  i ^C13soli caratteri^C11%n"
     "costituenti le ^C13parole^C11 (tutti gli altri saranno ^C13separatori^C11)%n";
 
-enum class Counted { kWhole, kUnreadable, kOutOfMemory };
+}  // namespace
 
-// Reads the whole file into WordList, showing the counters; the user is told when the file could
-// not be read to its end.
-ZORVA_WORD_LOOP Counted CountWords(const std::string& file) {
-  TextReader text;
-  if (!text.Open(file)) {
-    ReportFileError("Non posso leggere il file"_dos, file, text.Error(), "Nessun indice creato."_dos);
-    return Counted::kUnreadable;
-  }
-  WriteMarkup("^C10     /-^C11PAROLE^C10-\\%n^C11ESAMINATE  INSERITE%n^C15");
-  LineCount = 1;
-  int64_t examined = 0;
-  int64_t inserted = 0;
-  RunningCounters counters(9, 10);
-  WordScanner words(text, ValidSet);
-  words.Scan([&](const ScannedWord& scanned) {
-    ++examined;
-    inserted += WordList.Count(scanned.word);
-    counters.Update(examined, inserted);
-    return !WordList.Exhausted();
-  });
-  if (WordList.Exhausted()) return Counted::kOutOfMemory;
-  counters.Finish(examined, inserted);
-  if (text.Failed()) {
-    ReportFileError("Non ho potuto leggere tutto il file"_dos, file, EIO, "Nessun indice creato."_dos);
-    return Counted::kUnreadable;
-  }
-  return Counted::kWhole;
+IndexSettings AskIndexSettings(const IndexSettings&) {
+  IndexSettings settings{DefineValidSet(SetVariant::kWord, kIndexIntro)};
+  ShowWait();
+  return settings;
 }
 
+ZORVA_WORD_LOOP WordTable CountWords(TextReader& text, const IndexSettings& settings, const Progress& progress) {
+  WordTable words;
+  int64_t examined = 0;
+  int64_t inserted = 0;
+  WordScanner scanner(text, settings.ValidSet);
+  scanner.Scan([&](const ScannedWord& scanned) {
+    ++examined;
+    inserted += words.Count(scanned.word);
+    progress.Update(examined, inserted);
+    return !words.Exhausted();
+  });
+  if (!words.Exhausted()) progress.Finish(examined, inserted);
+  return words;
+}
+
+namespace {
+
+// Called once the words are let go: telling the user needs memory too.
 void TellTooManyWords() {
-  FreeWordList(WordList);  // first: telling the user needs memory too
   WriteLineEnd();
   SetTextColour(12);
   WritePlain("!!! ERRORE !!! Memoria esaurita: troppe parole diverse, nessun indice creato."_dos);
@@ -168,13 +151,13 @@ void TellTooManyWords() {
 
 // The index goes beside the file through a replacement, so an old index gives way only to a
 // complete new one.
-void WriteIndexFile(const std::string& index_name) {
+void WriteIndexFile(const WordTable& words, const std::string& index_name) {
   FileReplacement index;
   if (!index.Begin(index_name)) {
     ReportFileError("Non posso creare il file"_dos, index_name, index.Error());
     return;
   }
-  WriteWordIndex(WordList, index.Out());
+  WriteWordIndex(words, index.Out());
   const FileStamp now{{0, UTIME_NOW}, {0, UTIME_NOW}};
   if (!index.Commit(now)) {
     ReportFileError("Non ho potuto scrivere il file"_dos, index_name, index.Error(),
@@ -182,33 +165,39 @@ void WriteIndexFile(const std::string& index_name) {
   }
 }
 
+// The index is made only from a file read whole and closed. False when memory ran out first;
+// every other outcome is told here.
+bool IndexFile(const std::string& file, const IndexSettings& settings) {
+  TextReader text;
+  if (!text.Open(file)) {
+    ReportFileError("Non posso leggere il file"_dos, file, text.Error(), "Nessun indice creato."_dos);
+    return true;
+  }
+  WriteMarkup("^C10     /-^C11PAROLE^C10-\\%n^C11ESAMINATE  INSERITE%n^C15");
+  const WordTable words = CountWords(text, settings, RunningCounters(9, 10));
+  if (words.Exhausted()) return false;
+  if (text.Failed()) {
+    ReportFileError("Non ho potuto leggere tutto il file"_dos, file, EIO, "Nessun indice creato."_dos);
+    return true;
+  }
+  text.Close();
+  const PathParts parts = SplitPath(file);
+  WriteMarkup("%n%n^C11Creando il file ^C13" + parts.name + "^C12" + ".IND" + "^C11%n");
+  WriteIndexFile(words, parts.directory + parts.name + ".IND");
+  return true;
+}
+
 }  // namespace
 
-void BuildWordIndex() {
-  if (AskSettings) {
-    AskSettings = false;
-    DefineValidSet(SetVariant::kWord, kIndexIntro);
-    ShowWait();
-  }
-  const std::string file = CurrentFile;
-  const PathParts parts = SplitPath(file);
-  const std::string index_name = parts.directory + parts.name + ".IND";
+void BuildWordIndex(const IndexSettings& settings) {
+  bool enough_memory;
   try {
-    switch (CountWords(file)) {
-      case Counted::kWhole:
-        WriteMarkup("%n%n^C11Creando il file ^C13" + parts.name + "^C12" + ".IND" + "^C11%n");
-        WriteIndexFile(index_name);
-        break;
-      case Counted::kOutOfMemory:
-        TellTooManyWords();
-        break;
-      case Counted::kUnreadable:
-        break;
-    }
+    enough_memory = IndexFile(CurrentFile, settings);
   } catch (const std::bad_alloc&) {
-    TellTooManyWords();
+    enough_memory = false;
   }
-  FreeWordList(WordList);
+  // The words are let go by now, whichever way their count ended.
+  if (!enough_memory) TellTooManyWords();
   WriteLineEnd();
 }
 

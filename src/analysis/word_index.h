@@ -6,10 +6,20 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/progress.h"
 #include "analysis/word_scanner.h"
+#include "platform/text_reader.h"
 #include "platform/text_writer.h"
+#include "platform/text.h"
 
 namespace zorva {
+
+struct IndexSettings {
+  CharSet ValidSet;  // the bytes words are made of; every other byte separates them
+};
+
+// Composes the word characters, then shows the wait notice.
+IndexSettings AskIndexSettings(const IndexSettings& last);
 
 struct WordEntry {
   Word word;           // after CapitalizeWord
@@ -42,8 +52,6 @@ class WordMap {
   // In the order they were added.
   const std::vector<Entry>& entries() const { return entries_; }
   size_t size() const { return entries_.size(); }
-  // Forgets every word and gives the memory back.
-  void Clear();
 
  private:
   struct Slot {
@@ -58,6 +66,8 @@ class WordMap {
     return static_cast<uint32_t>((mixed * 0x9E3779B97F4A7C15ULL) >> 32);
   }
   void Grow();
+  // Empty, with the first slots.
+  void Clear();
 
   std::vector<Entry> entries_;
   std::vector<Slot> slots_;
@@ -83,8 +93,6 @@ class WordTable {
   size_t size() const { return words_.size(); }
   // True once memory ran out: the word then given was not counted, and the table is incomplete.
   bool Exhausted() const { return exhausted_; }
-  // Forgets every word and gives the memory back.
-  void Clear();
 
  private:
   bool CountNewSpelling(const Word& scanned);
@@ -99,8 +107,9 @@ class WordTable {
   WordMap spellings_;
 };
 
-// Empty between runs of the operation.
-extern WordTable WordList;
+// Counts every word of a text, passing on the words examined and the words inserted. When memory
+// runs out the count stops there, Exhausted() set, and the last counts are not passed on.
+WordTable CountWords(TextReader& text, const IndexSettings& settings, const Progress& progress = {});
 
 // True when a sorts strictly after b: byte order after turning 'a'-'z' into 'A'-'Z', a proper
 // prefix first, an empty word before every other.
@@ -110,10 +119,8 @@ bool WordAfter(std::string_view a, std::string_view b);
 // 10, plus 3), the count right-aligned in 6 columns (wider when it needs more).
 void WriteWordIndex(const WordTable& list, TextWriter& index);
 
-void FreeWordList(WordTable& list);
-
-void BuildWordIndex();  // 'I'
-
-void ResetWordIndexState();
+// 'I': the index of CurrentFile in directory + name + ".IND", made only once the whole file is
+// counted, with the counters and the name of the index on the screen.
+void BuildWordIndex(const IndexSettings& settings);
 
 }  // namespace zorva

@@ -37,25 +37,25 @@ ScannedWord WordScanner::NextWordSlow() {
   Block& block = block_;
   // The separators, up to the word's first byte.
   while (block.members == 0) {
-    LineCount += CountBits(block.returns);
+    line_count_ += CountBits(block.returns);
     block.next = block.size;
     if (!LoadBlock()) return found;
   }
   const auto first = static_cast<unsigned>(std::countr_zero(block.members));
-  LineCount += CountBits(block.returns & LowBits(first));
+  line_count_ += CountBits(block.returns & LowBits(first));
   block.returns &= ~LowBits(first);
   block.next = first;
   // A block classified from the word's first byte gives it 64 bytes; only a longer run, or one
   // at the end of the text, is taken piece by piece.
   if (block.next > 0) LoadBlock();
-  if (TakeWordInBlock(block, LineCount, found)) return found;
-  found.line = LineCount + (block.bytes[block.next] == '\r');
+  if (TakeWordInBlock(block, line_count_, found)) return found;
+  found.line = line_count_ + (block.bytes[block.next] == '\r');
   std::string word;
   for (;;) {
     // Bits past the block are no members, so a run stops at the block's end at the latest.
     const auto end = static_cast<unsigned>(std::countr_zero(~block.members & (~0ULL << block.next)));
     const bool separated = end < block.size;
-    LineCount += CountBits(separated ? block.returns & BitsThrough(end) : block.returns);
+    line_count_ += CountBits(separated ? block.returns & BitsThrough(end) : block.returns);
     if (word.size() < kWordCapacity) word.append(block.bytes + block.next, end - block.next);
     block.next = end + separated;
     if (!separated) {

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "analysis/byte_classes.h"
-#include "analysis/char_sets.h"
 #include "analysis/word_bits.h"
 #include "platform/text.h"
 #include "platform/text_reader.h"
@@ -44,9 +43,10 @@ struct ScannedWord {
 
 // NextWord over one text stream with one set. Each word is the next maximal run of members:
 // its first 25 bytes (the rest of a longer run is skipped, never returned as a second word) and
-// the line it stands on; every carriage return read adds one to LineCount. The separator after
-// the word is consumed with it; when that is a carriage return, LineCount already counts the
-// next line. The scanner owns the stream while it scans: the stream advances a block at a time.
+// the line it stands on; lines are counted from 1, one more for every carriage return read. The
+// separator after the word is consumed with it; when that is a carriage return, LineCount()
+// already counts the next line. The scanner owns the stream while it scans: the stream advances
+// a block at a time.
 //
 // The text is classified 64 bytes at a time into bit masks of members and carriage returns, so
 // a word costs a few bit operations instead of a branch per byte: the word index and the word
@@ -66,10 +66,13 @@ class WordScanner {
   }
 
   // Hands every word in turn to visit(const ScannedWord&), until it returns false or the text
-  // ends. The state of the block stays in registers from one word to the next, so LineCount is
+  // ends. The state of the block stays in registers from one word to the next, so LineCount() is
   // up to date only once the scan returns; each word carries its own line.
   template <typename Visit>
   void Scan(Visit visit);
+
+  // The line reading stands on: wide enough for any file.
+  int64_t LineCount() const { return line_count_; }
 
  private:
   // A block of up to 64 bytes in the reader's buffer. The masks hold only the bytes not read yet:
@@ -102,6 +105,7 @@ class WordScanner {
   TextReader& text_;
   ByteClassifier classes_;
   Block block_;
+  int64_t line_count_ = 1;
   const char* window_start_ = nullptr;  // where the reader stands: the window's first byte
 };
 
@@ -148,7 +152,7 @@ inline bool WordScanner::MoveBlockOn(Block& block, int64_t& lines) const {
 template <typename Visit>
 void WordScanner::Scan(Visit visit) {
   Block block = block_;
-  int64_t lines = LineCount;
+  int64_t lines = line_count_;
   ScannedWord found;
   for (;;) {
     if (TakeWordInBlock(block, lines, found)) {
@@ -157,14 +161,14 @@ void WordScanner::Scan(Visit visit) {
     }
     if (MoveBlockOn(block, lines)) continue;
     block_ = block;
-    LineCount = lines;
+    line_count_ = lines;
     found = NextWordSlow();
     block = block_;
-    lines = LineCount;
+    lines = line_count_;
     if (found.word.empty() || !visit(found)) break;
   }
   block_ = block;
-  LineCount = lines;
+  line_count_ = lines;
 }
 
 // First byte 'a'-'z' raised, every later 'A'-'Z' lowered; every other byte, accented letters

@@ -2,20 +2,12 @@
 
 #include <string>
 
-#include "analysis/report.h"
-#include "analysis/running_counters.h"
+#include "analysis/char_sets.h"
 #include "console/keyboard.h"
 #include "console/markup.h"
-#include "frame/run_state.h"
-#include "frame/selected_files.h"
-#include "platform/text.h"
+#include "console/prompts.h"
 
 namespace zorva {
-
-Word SoughtWord;
-
-void ResetWordSearchState() { SoughtWord = Word(); }
-
 namespace {
 
 constexpr std::string_view kSearchIntro =
@@ -50,54 +42,56 @@ class LineNumberList {
   int64_t count_ = 0;
 };
 
-void AskSearchSettings() {
+}  // namespace
+
+Word SoughtWordOf(std::string_view typed) {
+  Word word = Word::From(typed);
+  CapitalizeWord(word);
+  return word;
+}
+
+SearchSettings AskSearchSettings(const SearchSettings&) {
+  SearchSettings settings;
   WriteLineEnd();
-  DefineValidSet(SetVariant::kWord, kSearchIntro);
+  settings.ValidSet = DefineValidSet(SetVariant::kWord, kSearchIntro);
   WriteLineEnd();
   WriteMarkup("^C11Dammi la ^C13parola^C11 da cercare: ^C14");
   std::string typed;
   LineEditor(typed, true, EditableChars, 200, WidthToEdge(), 0, 0);
-  SoughtWord = Word::From(typed);
-  CapitalizeWord(SoughtWord);
+  settings.SoughtWord = SoughtWordOf(typed);
+  settings.ReportName = AskReportName();
+  ShowWait();
+  return settings;
 }
 
-}  // namespace
-
-ZORVA_WORD_LOOP int64_t WriteWordLines(TextReader& text, std::string_view file_name, TextWriter& report,
-                                       bool show_counters) {
+ZORVA_WORD_LOOP void WriteWordLines(TextReader& text, TextWriter& report, const SearchSettings& settings,
+                                    std::string_view file_name, const Progress& progress) {
+  const Word sought = settings.SoughtWord;  // a copy of its own stays in registers through the scan
   report.Write("La parola \"");
-  report.Write(SoughtWord.View());
+  report.Write(sought.View());
   report.Write("\" in \"");
   report.Write(file_name);
   report.Write("\" ");
   LineNumberList lines(report);
-  RunningCounters counters(7, 10, show_counters);
-  LineCount = 1;
   int64_t examined = 0;
-  WordScanner words(text, ValidSet);
+  WordScanner words(text, settings.ValidSet);
   words.Scan([&](const ScannedWord& scanned) {
     ++examined;
     // Normalising cannot change the length, so a word of another length is passed over unchanged.
-    if (scanned.word.length() == SoughtWord.length()) {
+    if (scanned.word.length() == sought.length()) {
       Word word = scanned.word;
       CapitalizeWord(word);
-      if (word == SoughtWord) lines.Add(scanned.line);
+      if (word == sought) lines.Add(scanned.line);
     }
-    counters.Update(examined, lines.count());
+    progress.Update(examined, lines.count());
     return true;
   });
-  counters.Finish(examined, lines.count());
+  progress.Finish(examined, lines.count());
   lines.End();
-  return lines.count();
 }
 
-void FindWordLines() {
-  if (AskSettings) {
-    AskSettings = false;
-    AskSearchSettings();
-    if (!PrepareReport()) return;
-  }
-  AddReportRecord("^C10    /-^C11PAROLE^C10-\\%n^C11ESAMINATE   TROVATE%n^C15", WriteWordLines);
+void FindWordLines(const SearchSettings& settings, Report& report) {
+  report.AddRecord("^C10    /-^C11PAROLE^C10-\\%n^C11ESAMINATE   TROVATE%n^C15", WriteWordLines, settings);
 }
 
 }  // namespace zorva

@@ -2,26 +2,38 @@
 // record appended to the report.
 #pragma once
 
-#include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "analysis/progress.h"
+#include "analysis/report.h"
 #include "analysis/word_scanner.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
+#include "platform/text.h"
 
 namespace zorva {
 
-// The word looked for, after CapitalizeWord.
-extern Word SoughtWord;
+struct SearchSettings {
+  CharSet ValidSet;        // the bytes words are made of; every other byte separates them
+  Word SoughtWord;         // after CapitalizeWord
+  std::string ReportName;  // "" the screen, a device name its device, any other name a file
+};
 
-// Writes the record of one file to the report: the header naming word and file, then the line
-// numbers of the occurrences (11 a line, 5 columns each) or " NON ESISTE !". Returns the number
-// of occurrences. The counters of words examined and found are shown when `show_counters`.
-int64_t WriteWordLines(TextReader& text, std::string_view file_name, TextWriter& report,
-                       bool show_counters);
+// The word looked for, from what was typed: its first 25 bytes, after CapitalizeWord.
+Word SoughtWordOf(std::string_view typed);
 
-void FindWordLines();  // 'P'
+// Composes the word characters, then asks for the word and the report's name, and shows the
+// wait notice.
+SearchSettings AskSearchSettings(const SearchSettings& last);
 
-void ResetWordSearchState();
+// The record of one file: the header naming word and file, then the line numbers of the
+// occurrences (11 a line, 5 columns each) or " NON ESISTE !". Passes on the words examined and
+// the occurrences found.
+void WriteWordLines(TextReader& text, TextWriter& report, const SearchSettings& settings,
+                    std::string_view file_name, const Progress& progress = {});
+
+// 'P': CurrentFile's record added to the report of the menu choice.
+void FindWordLines(const SearchSettings& settings, Report& report);
 
 }  // namespace zorva

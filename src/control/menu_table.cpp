@@ -3,6 +3,7 @@
 #include <array>
 
 #include "analysis/foreign_chars.h"
+#include "analysis/report.h"
 #include "analysis/scramble.h"
 #include "analysis/word_index.h"
 #include "analysis/word_search.h"
@@ -24,13 +25,19 @@ namespace zorva {
 namespace {
 
 // The answers to the operations' questions, kept from one file to the next of a menu choice (and
-// to later choices, where an operation proposes what it was told before).
+// to later choices, where an operation proposes what it was told before); and the report that a
+// choice of 'P' or 'E' fills, one record for each file.
 struct OperationSettings {
   ConversionSettings conversion;    // 'C'
   LineWidthSettings line_width;     // 'Z'
   PairSettings pairs;               // 'F'
   ContractionSettings contraction;  // 'O'
   TabSettings tabs;                 // '9'
+  IndexSettings index;              // 'I'
+  ScrambleSettings scrambling;      // 'R' and 'T'
+  SearchSettings search;            // 'P'
+  ForeignSettings foreign;          // 'E'
+  Report report;                    // 'P' and 'E'
 };
 OperationSettings g_settings;
 
@@ -50,6 +57,26 @@ void Rewrite() {
 template <auto Setting, auto Filter>
 void RewriteWith() {
   RewriteCurrentFile([](TextReader& in, TextWriter& out) { Filter(in, out, g_settings.*Setting); });
+}
+
+// An operation that reads the file with the settings kept for it.
+template <auto Setting, auto Run>
+void RunWith() {
+  Run(g_settings.*Setting);
+}
+
+// The dialog of an operation that reports on each file; the report is emptied once, when the
+// questions have been answered.
+template <auto Setting, auto Dialog>
+void AskForReport() {
+  Ask<Setting, Dialog>();
+  g_settings.report.Start((g_settings.*Setting).ReportName);
+}
+
+// An operation that adds the file's record to the report, with the settings kept for it.
+template <auto Setting, auto Run>
+void ReportWith() {
+  Run(g_settings.*Setting, g_settings.report);
 }
 
 constexpr std::array<MenuEntry, 30> kMenuTable = {{
@@ -81,11 +108,20 @@ constexpr std::array<MenuEntry, 30> kMenuTable = {{
     {'D', "Toglie Righe Successive Doppie", 3, 18, 11, nullptr, Rewrite<RemoveRepeatedLines>},
     {0, "--------------------------------------", 2, 19, 3},
     {0, "---------------ANALISI----------------", 42, 4, 2},
-    {'I', "Crea Indice-Parole (in file.IND)", 43, 5, 10, nullptr, BuildWordIndex},  // analysis/word_index
-    {'R', "Crittografazione   (in file.CRT)", 43, 6, 10, nullptr, ScrambleFile},  // analysis/scramble
-    {'T', "Decrittografazione (in file.DCR)", 43, 7, 10, nullptr, UnscrambleFile},
-    {'P', "Cerca Una Parola", 43, 8, 10, nullptr, FindWordLines},  // analysis/word_search
-    {'E', "Cerca Caratteri Estranei", 43, 9, 10, nullptr, FindForeignChars},  // analysis/foreign_chars
+    {'I', "Crea Indice-Parole (in file.IND)", 43, 5, 10,  // analysis/word_index
+     Ask<&OperationSettings::index, AskIndexSettings>, RunWith<&OperationSettings::index, BuildWordIndex>},
+    {'R', "Crittografazione   (in file.CRT)", 43, 6, 10,  // analysis/scramble
+     Ask<&OperationSettings::scrambling, AskScrambleSettings>,
+     RunWith<&OperationSettings::scrambling, ScrambleFile>},
+    {'T', "Decrittografazione (in file.DCR)", 43, 7, 10,
+     Ask<&OperationSettings::scrambling, AskUnscrambleSettings>,
+     RunWith<&OperationSettings::scrambling, UnscrambleFile>},
+    {'P', "Cerca Una Parola", 43, 8, 10,  // analysis/word_search
+     AskForReport<&OperationSettings::search, AskSearchSettings>,
+     ReportWith<&OperationSettings::search, FindWordLines>},
+    {'E', "Cerca Caratteri Estranei", 43, 9, 10,  // analysis/foreign_chars
+     AskForReport<&OperationSettings::foreign, AskForeignSettings>,
+     ReportWith<&OperationSettings::foreign, FindForeignChars>},
     {0, "----------------VISITA----------------", 42, 10, 5},
     {'V', "Vedi il Contenuto", 43, 11, 13, nullptr, [] { ShowFileContent(false); }},  // print/viewer
     {'M', "Mostra Contenuto con Numeri Riga", 43, 12, 13, nullptr, [] { ShowFileContent(true); }},

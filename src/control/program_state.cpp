@@ -1,10 +1,5 @@
 #include "control/program_state.h"
 
-#include "analysis/scramble.h"
-#include "analysis/char_sets.h"
-#include "analysis/report.h"
-#include "analysis/word_index.h"
-#include "analysis/word_search.h"
 #include "console/console_state.h"
 #include "console/markup.h"
 #include "frame/line_operation.h"
@@ -42,11 +37,6 @@ void ResetProgramState() {
   ResetOperationSettings();
   FreePairs(PairList);
   ResetHtmlCommands();
-  ResetScrambling();
-  ResetCharSetsState();
-  ResetWordIndexState();
-  ResetWordSearchState();
-  ResetReportState();
 }
 
 void CleanUpWorkFiles() {
@@ -56,7 +46,6 @@ void CleanUpWorkFiles() {
 
 void EndOperationOutOfMemory() {
   CleanUpWorkFiles();
-  FreeWordList(WordList);
   FreePairs(PairList);
   WriteLineEnd();
   SetTextColour(12);

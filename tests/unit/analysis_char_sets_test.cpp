@@ -10,13 +10,9 @@
 #include "console/prompts.h"
 #include "console_fixture.h"
 #include "screen_text.h"
-#include "temp_dir.h"
 
 namespace zorva {
 namespace {
-
-using testing::TempDir;
-using testing::WriteFile;
 
 struct Found {
   std::string word;
@@ -25,12 +21,10 @@ struct Found {
 };
 std::ostream& operator<<(std::ostream& out, const Found& f) { return out << f.word << "@" << f.line; }
 
-// Every word of a text as NextWord gives it, with LineCount started at 1.
+// Every word of a text as NextWord gives it.
 std::vector<Found> Words(const std::string& content, const CharSet& set) {
-  WriteFile("w.txt", content);
   TextReader text;
-  EXPECT_TRUE(text.Open("w.txt"));
-  LineCount = 1;
+  text.OpenBytes(content);
   std::vector<Found> words;
   WordScanner scanner(text, set);
   for (ScannedWord w = scanner.NextWord(); !w.word.empty(); w = scanner.NextWord()) {
@@ -42,7 +36,6 @@ std::vector<Found> Words(const std::string& content, const CharSet& set) {
 CharSet Joined(CharSet a, const CharSet& b) { return a |= b; }
 
 TEST(NextWord, SplitsRunsOfMembersAndNumbersTheirLines) {
-  TempDir dir;
   const CharSet letters = Joined(UpperLetters, LowerLetters);
   const CharSet with_joiners = Joined(letters, WordJoiners);
   const std::string thirty = "abcdefghijklmnopqrstuvwxyzABCD";
@@ -71,20 +64,16 @@ TEST(NextWord, SplitsRunsOfMembersAndNumbersTheirLines) {
 }
 
 TEST(NextWord, LeavesLineCountOnTheNextLineAfterAWordEndingItsLine) {
-  TempDir dir;
-  WriteFile("w.txt", "uno\r\ndue");
   TextReader text;
-  ASSERT_TRUE(text.Open("w.txt"));
-  LineCount = 1;
+  text.OpenBytes("uno\r\ndue");
   WordScanner scanner(text, LowerLetters);
   EXPECT_EQ(scanner.NextWord().line, 1);
-  EXPECT_EQ(LineCount, 2);
+  EXPECT_EQ(scanner.LineCount(), 2);
 }
 
 // The reader hands the scanner its buffer a window at a time: words, lines and the end mark must
 // come out the same across a refill.
 TEST(NextWord, WorksAcrossTheReadersBufferBoundary) {
-  TempDir dir;
   const size_t boundary = TextReader::kBufferSize;
   std::string content(boundary - 3, ' ');
   content += "parola\r\n";
@@ -151,10 +140,9 @@ TEST(SetToString, ListsMembersInByteOrder) {
 class DefineValidSetTest : public ConsoleTest {};
 
 TEST_F(DefineValidSetTest, WordVariantJoinsTheAcceptedGroupsAndTheTypedCharacters) {
-  ValidSet = CharSet{'#'};  // composed afresh: an old member does not survive
   machine.keys.Push("SNn\r" "55\r");
-  DefineValidSet(SetVariant::kWord, "INTRO%n");
-  EXPECT_EQ(ValidSet, Joined(Joined(Joined(UpperLetters, LowerLetters), WordJoiners), CharSet{'5'}));
+  EXPECT_EQ(DefineValidSet(SetVariant::kWord, "INTRO%n"),
+            Joined(Joined(Joined(UpperLetters, LowerLetters), WordJoiners), CharSet{'5'}));
   EXPECT_EQ(ScreenRow(1), "INTRO");
   EXPECT_EQ(ScreenRow(2), "Vuoi che siano validi i seguenti insiemi? [S\x8D/No; INVIO=S\x8D)");
   EXPECT_EQ(ScreenRow(3), " - \"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\" [S/N]? S");
@@ -164,13 +152,18 @@ TEST_F(DefineValidSetTest, WordVariantJoinsTheAcceptedGroupsAndTheTypedCharacter
   EXPECT_EQ(CellColour(6, 3), 13);  // the members in magenta
 }
 
+TEST_F(DefineValidSetTest, TypedControlBytesAndByte255JoinTheSet) {
+  machine.keys.Push("NNNNNNNN|\t\xFF\r");
+  EXPECT_EQ(DefineValidSet(SetVariant::kValidity, ""), (CharSet{'|', '\t', 0xFF}));
+}
+
 TEST_F(DefineValidSetTest, AllEightValidityGroupsMake103ValidBytes) {
   machine.keys.Push("\r\r\r\r\r\r\r\r\r");
-  DefineValidSet(SetVariant::kValidity, "");
-  EXPECT_EQ(ValidSet.Count(), 103);
-  for (unsigned v = ' '; v <= '~'; ++v) EXPECT_EQ(ValidSet.Has(static_cast<uint8_t>(v)), v != '|') << v;
-  EXPECT_TRUE(ValidSet.Has(0x9C));
-  EXPECT_FALSE(ValidSet.Has('\t'));
+  const CharSet valid = DefineValidSet(SetVariant::kValidity, "");
+  EXPECT_EQ(valid.Count(), 103);
+  for (unsigned v = ' '; v <= '~'; ++v) EXPECT_EQ(valid.Has(static_cast<uint8_t>(v)), v != '|') << v;
+  EXPECT_TRUE(valid.Has(0x9C));
+  EXPECT_FALSE(valid.Has('\t'));
   EXPECT_EQ(ScreenRow(2), " - \" ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\" [S/N]? S");
   EXPECT_EQ(ScreenRow(7), " - \"()*+-/<=>[]{}\" [S/N]? S");
   EXPECT_EQ(ScreenRow(8), " - \"#$%&~\x9C\" [S/N]? S");  // '%' shown as itself

@@ -8,14 +8,19 @@
 #include <random>
 #include <string>
 
-#include "analysis/char_sets.h"
+#include <vector>
+
+#include "filter_run.h"
 #include "platform/testing/write_faults.h"
 #include "program_harness.h"
+#include "word_groups.h"
 
 namespace zorva {
 namespace {
 
+using testing::AllWordGroups;
 using testing::Exists;
+using testing::Filtered;
 using testing::ProgramHarness;
 using testing::ReadFile;
 using testing::TempDir;
@@ -38,15 +43,13 @@ TEST(WordAfter, OrdersByUpperCasedBytesWithPrefixesFirst) {
   for (const Case& c : cases) EXPECT_EQ(WordAfter(c.a, c.b), c.after) << c.a << " / " << c.b;
 }
 
+// The index of a text with every word group.
 std::string IndexOf(const std::string& content) {
-  WriteFile("t.txt", content);
-  ProgramHarness program;
-  EXPECT_EQ(program.Run({"t.txt"}, kIndexAllGroups), 0);
-  return ReadFile("t.IND");
+  return Filtered(content,
+                  [](TextReader& in, TextWriter& out) { WriteWordIndex(CountWords(in, {AllWordGroups()}), out); });
 }
 
 TEST(WordIndex, WritesTheSortedWordsWithTheirCounts) {
-  TempDir dir;
   const std::string word25 = "Abcdefghijklmnopqrstuvwxy";
   struct Case {
     std::string name, content, index;
@@ -78,6 +81,7 @@ TEST(WordIndex, ShowsTheCountersAndTheFileItCreates) {
   EXPECT_NE(rows.find("     /-PAROLE-\\\nESAMINATE  INSERITE\n        3         2\n\nCreando il file t.IND\n"),
             std::string::npos)
       << rows;
+  EXPECT_EQ(ReadFile("t.IND"), "Due               1\r\nUno               2\r\n");
 }
 
 TEST(WordIndex, AnEmptyFileShowsTheHeaderAloneAndStillNamesTheIndex) {
@@ -94,12 +98,21 @@ TEST(WordIndex, CountsNeedingMoreThanSixColumnsWidenTheirField) {
   WordTable table;
   for (int i = 0; i < 1234567; ++i) table.Count(Word::From(i % 2 ? "molte" : "MOLTE"));
   table.Count(Word::From("una"));
-  TempDir dir;
-  TextWriter out;
-  ASSERT_TRUE(out.Create("x.ind"));
-  WriteWordIndex(table, out);
-  ASSERT_TRUE(out.Close());
-  EXPECT_EQ(ReadFile("x.ind"), "Molte        1234567\r\nUna               1\r\n");
+  EXPECT_EQ(Filtered("", [&table](TextReader&, TextWriter& out) { WriteWordIndex(table, out); }),
+            "Molte        1234567\r\nUna               1\r\n");
+}
+
+// The screen's counters must end as if they had been updated at every word.
+TEST(WordIndex, PassesOnTheCountsAtTheFirstWordThenEvery65536AndAtTheEnd) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += i < 3 ? "uno due tre " : "uno ";
+  std::vector<std::pair<int64_t, int64_t>> passed;
+  const Progress progress([&passed](int64_t examined, int64_t inserted) { passed.emplace_back(examined, inserted); });
+  TextReader in;
+  in.OpenBytes(text);
+  CountWords(in, {AllWordGroups()}, progress);
+  const std::vector<std::pair<int64_t, int64_t>> expected = {{1, 1}, {65537, 3}, {70006, 3}};
+  EXPECT_EQ(passed, expected);
 }
 
 // An independent reference: words cut and folded the same way, ordered by std::map on the
@@ -147,7 +160,6 @@ std::string ReferenceIndex(const std::string& text, const CharSet& members) {
 }
 
 TEST(WordIndex, AgreesWithAReferenceCountOnAGeneratedText) {
-  TempDir dir;
   // Letters of both cases, accents, joiners, digits, long runs and every kind of separator.
   const std::string alphabet = "abcdeABCDE\x82\x8A\x85'-`0123";
   const std::string separators = " ,.;\t\r\n\x01\xFF";
@@ -159,19 +171,13 @@ TEST(WordIndex, AgreesWithAReferenceCountOnAGeneratedText) {
     text += separators[random() % separators.size()];
   }
   text += "\x1A" "dopo la fine";
-  CharSet members = CharSet::Range('A', 'Z');
-  members |= CharSet::Range('a', 'z');
-  members |= CharSet::Range('0', '9');
-  members |= AccentedLetters;
-  members |= WordJoiners;
-  const std::string expected = ReferenceIndex(text, members);
+  const std::string expected = ReferenceIndex(text, AllWordGroups());
   ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 1000);
   EXPECT_EQ(IndexOf(text), expected);
 }
 
 // Each spelling is remembered up to a few per word; the others are counted all the same.
 TEST(WordIndex, CountsEverySpellingOfAWord) {
-  TempDir dir;
   std::string text;
   for (unsigned mix = 0; mix < 256; ++mix) {
     std::string word = "parole";

@@ -5,13 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#include "filter_run.h"
 #include "platform/testing/write_faults.h"
 #include "program_harness.h"
+#include "word_groups.h"
 
 namespace zorva {
 namespace {
 
+using testing::AllWordGroups;
 using testing::Exists;
+using testing::Filtered;
 using testing::ProgramHarness;
 using testing::ReadFile;
 using testing::TempDir;
@@ -22,16 +26,14 @@ std::string SearchKeys(const std::string& word, const std::string& report) {
   return "P\r\r\r\r\r" + word + "\r" + report + "\r";
 }
 
-// The record of a search for `word` in t.txt, written to R.TXT.
+// The record of a search for `word`, typed so, in t.txt, with every word group.
 std::string RecordOf(const std::string& content, const std::string& word) {
-  WriteFile("t.txt", content);
-  ProgramHarness program;
-  EXPECT_EQ(program.Run({"t.txt"}, SearchKeys(word, "R.TXT") + " \x1bS"), 0);
-  return ReadFile("R.TXT");
+  const SearchSettings settings{AllWordGroups(), SoughtWordOf(word)};
+  return Filtered(content,
+                  [&settings](TextReader& in, TextWriter& out) { WriteWordLines(in, out, settings, "t.txt"); });
 }
 
 TEST(WordSearch, ListsElevenLineNumbersALineThenEndsWithAFullStop) {
-  TempDir dir;
   std::string content;
   for (int line = 1; line <= 30; ++line) {
     if (line == 3 || line == 20 || line == 25) content += "la casa";
@@ -47,7 +49,6 @@ TEST(WordSearch, ListsElevenLineNumbersALineThenEndsWithAFullStop) {
 }
 
 TEST(WordSearch, FindsWholeWordsWhateverTheirAsciiCase) {
-  TempDir dir;
   const std::string none = "\"  NON ESISTE !\r\n";
   struct Case {
     std::string name, content, word, record;

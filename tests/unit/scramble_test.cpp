@@ -6,11 +6,9 @@
 #include <filesystem>
 #include <random>
 
-#include "control/menu.h"
-#include "frame/run_state.h"
-#include "frame/selected_files.h"
-#include "control/program_state.h"
-#include "control/selection.h"
+#include "filter_run.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 #include "platform/testing/test_machine.h"
 #include "platform/testing/write_faults.h"
 #include "program_harness.h"
@@ -19,6 +17,7 @@ namespace zorva {
 namespace {
 
 using testing::Exists;
+using testing::Filtered;
 using testing::ProgramHarness;
 using testing::ReadFile;
 using testing::TempDir;
@@ -45,27 +44,27 @@ TEST(ScrambleByte, EveryMethodIsUndoneAndLeavesItsOwnFixedBytes) {
   }
 }
 
-class ScrambleRun : public ::testing::Test {
- protected:
-  // The whole program on `file` with the menu key and the dialog's answers; the keys end at the
-  // closing pause, so the screen shows the sums.
-  void Run(const std::string& file, const std::string& keys) {
-    program.reset();
-    program = std::make_unique<ProgramHarness>();
-    EXPECT_EQ(program->Run({file}, keys), 3);
-  }
-  bool ScreenHas(const std::string& text) const { return program->AllRows().find(text) != std::string::npos; }
-  std::string Screen() const { return program->AllRows(); }
-
-  TempDir dir;
-  std::unique_ptr<ProgramHarness> program;
+// What 'R' (or 'T') writes for a text by the method and the mode of `keys` ("1L"), with its sums.
+struct Copy {
+  std::string bytes;
+  ByteSums sums;
 };
+Copy Transformed(const std::string& text, const std::string& keys, bool scramble) {
+  const ScrambleSettings settings{static_cast<uint8_t>(keys[0]), static_cast<uint8_t>(keys[1])};
+  Copy copy;
+  copy.bytes = Filtered(text, [&](TextReader& in, TextWriter& out) {
+    copy.sums = scramble ? Scramble(in, out, settings) : Unscramble(in, out, settings);
+  });
+  return copy;
+}
+Copy Scrambled(const std::string& text, const std::string& keys) { return Transformed(text, keys, true); }
+Copy Unscrambled(const std::string& text, const std::string& keys) { return Transformed(text, keys, false); }
 
-TEST_F(ScrambleRun, CasaUnderTheFourMethodsWithItsSums) {
+TEST(Scramble, CasaUnderTheFourMethodsWithItsSums) {
   struct Case {
     char method;
     std::string scrambled;
-    int sum;
+    uint32_t sum;
   } cases[] = {
       {'1', "\x34\x16\x37\x16", 151},
       {'2', "\xD0\x58\xDC\x58", 604},
@@ -73,20 +72,20 @@ TEST_F(ScrambleRun, CasaUnderTheFourMethodsWithItsSums) {
       {'4', "\xBD\x9F\x8D\x9F", 648},
   };
   for (const Case& c : cases) {
-    WriteFile("casa.txt", "Casa");
-    Run("casa.txt", std::string("R") + c.method + "L");
-    EXPECT_EQ(ReadFile("casa.CRT"), c.scrambled + "\r\n") << c.method;
-    EXPECT_TRUE(ScreenHas("CRC file ORIGINALE.......376\n")) << Screen();
-    EXPECT_TRUE(ScreenHas("CRC file CRITTOGRAFATO..." + std::to_string(c.sum) + "\n")) << Screen();
+    const std::string keys = std::string(1, c.method) + "L";
+    const Copy scrambled = Scrambled("Casa", keys);
+    EXPECT_EQ(scrambled.bytes, c.scrambled + "\r\n") << c.method;
+    EXPECT_EQ(scrambled.sums.read, 376u) << c.method;
+    EXPECT_EQ(scrambled.sums.written, c.sum) << c.method;
 
-    Run("casa.CRT", std::string("T") + c.method + "L");
-    EXPECT_EQ(ReadFile("casa.DCR"), "Casa\r\n") << c.method;
-    EXPECT_TRUE(ScreenHas("CRC file CRITTOGRAFATO....." + std::to_string(c.sum) + "\n")) << Screen();
-    EXPECT_TRUE(ScreenHas("CRC file DECRITTOGRAFATO...376\n")) << Screen();
+    const Copy back = Unscrambled(scrambled.bytes, keys);
+    EXPECT_EQ(back.bytes, "Casa\r\n") << c.method;
+    EXPECT_EQ(back.sums.read, c.sum) << c.method;
+    EXPECT_EQ(back.sums.written, 376u) << c.method;
   }
 }
 
-TEST_F(ScrambleRun, LineModeKeepsLineEndsAndCharacterModeKeepsEveryByte) {
+TEST(Scramble, LineModeKeepsLineEndsAndCharacterModeKeepsEveryByte) {
   struct Case {
     std::string name, content, keys, scrambled, back;
   } cases[] = {
@@ -103,17 +102,67 @@ TEST_F(ScrambleRun, LineModeKeepsLineEndsAndCharacterModeKeepsEveryByte) {
       {"empty file, every byte", "", "2C", "", ""},
   };
   for (const Case& c : cases) {
-    WriteFile("f.txt", c.content);
-    std::remove("f.CRT");
-    std::remove("f.DCR");
-    Run("f.txt", "R" + c.keys);
-    EXPECT_TRUE(Exists("f.CRT")) << c.name;
-    EXPECT_EQ(ReadFile("f.CRT"), c.scrambled) << c.name;
-    EXPECT_EQ(ReadFile("f.txt"), c.content) << c.name;
-    Run("f.CRT", "T" + c.keys);
-    EXPECT_EQ(ReadFile("f.DCR"), c.back) << c.name;
+    const std::string scrambled = Scrambled(c.content, c.keys).bytes;
+    EXPECT_EQ(scrambled, c.scrambled) << c.name;
+    EXPECT_EQ(Unscrambled(scrambled, c.keys).bytes, c.back) << c.name;
   }
-  EXPECT_TRUE(ScreenHas("CRC file CRITTOGRAFATO.....0\nCRC file DECRITTOGRAFATO...0\n")) << Screen();
+  const Copy empty = Unscrambled("", "2C");
+  EXPECT_EQ(empty.sums.read, 0u);
+  EXPECT_EQ(empty.sums.written, 0u);
+}
+
+// Character mode gives back every text byte for byte, whatever its bytes.
+TEST(Scramble, CharacterModeRestoresEveryText) {
+  std::mt19937 random(1998);
+  for (int round = 0; round < 40; ++round) {
+    std::string content(random() % 5000, '\0');
+    for (char& c : content) {
+      c = random() % 2 ? "\r\n\x1A\xD0" "ab"[random() % 6] : static_cast<char>(random() % 256);
+    }
+    const std::string keys = std::string(1, static_cast<char>('1' + round % 4)) + "C";
+    const std::string scrambled = Scrambled(content, keys).bytes;
+    ASSERT_EQ(scrambled.size(), content.size());
+    ASSERT_EQ(Unscrambled(scrambled, keys).bytes, content) << round;
+  }
+}
+
+class ScrambleRun : public ::testing::Test {
+ protected:
+  // The whole program on `file` with the menu key and the dialog's answers; the keys end at the
+  // closing pause, so the screen shows the sums.
+  void Run(const std::string& file, const std::string& keys) {
+    program.reset();
+    program = std::make_unique<ProgramHarness>();
+    EXPECT_EQ(program->Run({file}, keys), 3);
+  }
+  bool ScreenHas(const std::string& text) const { return program->AllRows().find(text) != std::string::npos; }
+  std::string Screen() const { return program->AllRows(); }
+
+  TempDir dir;
+  std::unique_ptr<ProgramHarness> program;
+};
+
+TEST_F(ScrambleRun, ScramblesACopyAndUndoesItWithTheSumsOnTheScreen) {
+  struct Case {
+    std::string content, scrambled, sums, sums_back;
+  } cases[] = {
+      {"Casa", "\x34\x16\x37\x16\r\n", "CRC file ORIGINALE.......376\nCRC file CRITTOGRAFATO...151\n",
+       "CRC file CRITTOGRAFATO.....151\nCRC file DECRITTOGRAFATO...376\n"},
+      {"", "", "CRC file ORIGINALE.......0\nCRC file CRITTOGRAFATO...0\n",
+       "CRC file CRITTOGRAFATO.....0\nCRC file DECRITTOGRAFATO...0\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("casa.txt", c.content);
+    Run("casa.txt", "R1L");
+    EXPECT_TRUE(Exists("casa.CRT"));
+    EXPECT_EQ(ReadFile("casa.CRT"), c.scrambled);
+    EXPECT_EQ(ReadFile("casa.txt"), c.content);
+    EXPECT_TRUE(ScreenHas(c.sums)) << Screen();
+
+    Run("casa.CRT", "T1L");
+    EXPECT_EQ(ReadFile("casa.DCR"), c.content.empty() ? "" : c.content + "\r\n");
+    EXPECT_TRUE(ScreenHas(c.sums_back)) << Screen();
+  }
 }
 
 TEST_F(ScrambleRun, CancellingTheDialogWritesNothing) {
@@ -125,11 +174,10 @@ TEST_F(ScrambleRun, CancellingTheDialogWritesNothing) {
     EXPECT_FALSE(Exists("f.CRT")) << keys;
     EXPECT_FALSE(ScreenHas("CRC")) << Screen();
   }
-  // The next choice of 'R' asks again.
+  // The next choice of 'R' asks again: method '1' on every byte, the line end included.
   Run("f.txt", "R1\x1b \x1b" "NR1C");
   EXPECT_TRUE(Exists("f.CRT"));
-  EXPECT_EQ(ScrambleMethod, '1');
-  EXPECT_EQ(ScrambleMode, 'C');
+  EXPECT_EQ(ReadFile("f.CRT"), "\x16\x26\x36\xD0\xA0");
 }
 
 TEST_F(ScrambleRun, AScrambledFileScrambledAgainTakesItsOwnNameSafely) {
@@ -162,31 +210,6 @@ TEST_F(ScrambleRun, AGlobalRunUsesTheFirstAnswersForEveryFile) {
   EXPECT_EQ(program->Run({"*.txt", "/G"}, "R2L"), 3);
   EXPECT_EQ(ReadFile("a.CRT"), "\x58\r\n");
   EXPECT_EQ(ReadFile("b.CRT"), "\x98\r\n");
-}
-
-// Character mode gives back every file byte for byte, whatever its bytes.
-TEST(ScrambleRoundTrip, CharacterModeRestoresEveryFile) {
-  TempDir dir;
-  TestMachine machine;
-  ResetProgramState();
-  std::mt19937 random(1998);
-  for (int round = 0; round < 40; ++round) {
-    std::string content(random() % 5000, '\0');
-    for (char& c : content) {
-      c = random() % 2 ? "\r\n\x1A\xD0" "ab"[random() % 6] : static_cast<char>(random() % 256);
-    }
-    WriteFile("f.bin", content);
-    ScrambleMethod = static_cast<uint8_t>('1' + round % 4);
-    ScrambleMode = 'C';
-    AskSettings = false;
-    CurrentFile = "f.bin";
-    ScrambleFile();
-    ASSERT_EQ(ReadFile("f.CRT").size(), content.size());
-    CurrentFile = "f.CRT";
-    UnscrambleFile();
-    ASSERT_EQ(ReadFile("f.DCR"), content) << round;
-  }
-  ResetProgramState();
 }
 
 }  // namespace
