@@ -7,6 +7,7 @@ from a directory of its own.
 
 Usage: test_install.py PATH/zorva   (the build directory is the one holding the program)
 """
+import gzip
 import os
 import shutil
 import subprocess
@@ -40,8 +41,11 @@ def check_layout(prefix):
     for companion in sorted((SOURCE_DIR / "data").glob("ZORVA.*")):
         installed = prefix / "lib" / "zorva" / companion.name
         assert installed.read_bytes() == companion.read_bytes(), f"{installed} manca o differisce"
-    for page in ("share/man/man1/zorva.1", "share/man/it/man1/zorva.1"):
+    pages = {"man/zorva.1": "share/man/man1/zorva.1.gz", "man/it/zorva.1": "share/man/it/man1/zorva.1.gz"}
+    for source, page in pages.items():
         assert (prefix / page).is_file(), f"manca la pagina di manuale {page}"
+        text = gzip.decompress((prefix / page).read_bytes())
+        assert text == (SOURCE_DIR / source).read_bytes(), f"{page} non è {source} compresso"
 
 
 def run_installed(prefix, keys, args, cwd):

@@ -4,12 +4,18 @@
 Checks what a machine that installs it gets: the program, the link on PATH, the companion
 files beside the program, the manual pages; nothing from the test build; the control fields
 that apt reads; lower bounds of the dependencies that the built program really satisfies; and
-that the packaged program runs from where the package puts it.
+that the packaged program runs from where the package puts it. Then what Debian asks of a
+package: lintian finds no error and no warning; the copyright file and the changelog are there,
+the changelog's latest entry is the package's version; compressed files carry no name or time
+(the same sources give the same package); every link of the installed README leads to a file
+that the package installs.
 
 Usage: test_package.py PATH/zorva   (the build directory is the one holding the program)
 Exit status 77 (skipped) when dpkg-deb or cpack is missing.
 """
+import gzip
 import os
+import posixpath
 import re
 import shutil
 import subprocess
@@ -20,6 +26,8 @@ import zorva_e2e as e2e
 
 SOURCE_DIR = Path(__file__).resolve().parents[2]
 BUILD_ONLY_PROGRAMS = ("zorva_tests", "zorva_device_write", "zorva_gen_text")
+DOC_DIR = "/usr/share/doc/zorva"
+MARKDOWN_LINK = re.compile(r"!?\[[^\]]*\]\(\s*<?([^)\s>]+)>?(?:\s+\"[^\"]*\")?\s*\)")  # [text](target "title")
 
 
 def run(*command, cwd=None):
@@ -50,7 +58,8 @@ def check_files(entries):
     program = entries.get("/usr/lib/zorva/zorva")
     assert program and program[0].startswith("-") and "x" in program[0], f"programma: {program}"
     assert entries.get("/usr/bin/zorva") == ("lrwxrwxrwx", "../lib/zorva/zorva"), entries.get("/usr/bin/zorva")
-    expected = ["/usr/share/man/man1/zorva.1", "/usr/share/man/it/man1/zorva.1"]
+    expected = ["/usr/share/man/man1/zorva.1.gz", "/usr/share/man/it/man1/zorva.1.gz",
+                f"{DOC_DIR}/copyright", f"{DOC_DIR}/changelog.gz"]
     expected += [f"/usr/lib/zorva/{c.name}" for c in (SOURCE_DIR / "data").glob("ZORVA.*")]
     for path in expected:
         assert path in entries, f"manca {path} nel pacchetto"
@@ -110,6 +119,52 @@ def check_bounds_cover_program(unpacked, declared):
             assert ok, f"{name}: dichiarato >= {declared[name]}, il programma vuole >= {bound}"
 
 
+def check_lintian(package):
+    """No error and no warning; no hardening note either, which some lintian versions rank as info."""
+    if shutil.which("lintian") is None:
+        print("SALTATO: lintian manca (pacchetto lintian), il pacchetto non è passato al vaglio di Debian")
+        return
+    done = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", "--tag-display-limit", "0",
+                           str(package)], capture_output=True, text=True)
+    complaints = [line for line in done.stdout.splitlines()
+                  if re.match(r"[EW]: ", line) or re.match(r"\w: \S+: hardening-", line)]
+    assert done.returncode == 0 and not complaints, f"lintian (uscita {done.returncode}):\n{done.stdout}{done.stderr}"
+
+
+def check_documents(unpacked, version):
+    doc = unpacked / DOC_DIR.lstrip("/")
+    copyright_text = (doc / "copyright").read_text(encoding="utf-8")
+    assert re.match(r"Format: https?://\S+/copyright-format/1\.0/?\n", copyright_text), copyright_text[:200]
+    assert re.search(r"^License: GPL-3\+$", copyright_text, re.MULTILINE), "copyright: manca la licenza GPL-3+"
+    licence = (SOURCE_DIR / "LICENSE").read_text(encoding="utf-8")
+    assert "GNU GENERAL PUBLIC LICENSE" in licence and "Version 3" in licence, "LICENSE non è la GPL 3"
+    latest = gzip.decompress((doc / "changelog.gz").read_bytes()).decode("utf-8").split("\n", 1)[0]
+    assert re.match(rf"zorva \({re.escape(version)}\) \S+; urgency=\w+$", latest), \
+        f"changelog: l'ultima voce è {latest!r}, il pacchetto è {version}"
+
+
+def check_compressed_reproducibly(unpacked, entries):
+    for path in entries:
+        if path.endswith(".gz"):
+            header = (unpacked / path.lstrip("/")).read_bytes()[:10]
+            flags, mtime = header[3], int.from_bytes(header[4:8], "little")
+            assert header[:2] == b"\x1f\x8b" and mtime == 0 and not flags & 0x08, \
+                f"{path}: compresso con nome o data (gzip -n)"
+
+
+def check_readme_links(unpacked, entries):
+    """Every relative link of the installed README leads to a file of the package."""
+    readme = f"{DOC_DIR}/README.md"
+    assert readme in entries, f"manca {readme} nel pacchetto"
+    text = (unpacked / readme.lstrip("/")).read_text(encoding="utf-8")
+    for target in MARKDOWN_LINK.findall(text):
+        if re.match(r"[a-z][a-z0-9+.-]*:", target, re.IGNORECASE) or target.startswith("#"):
+            continue
+        path = posixpath.normpath(posixpath.join(DOC_DIR, target.split("#", 1)[0]))
+        assert path in entries and entries[path][0].startswith("-"), \
+            f"il README installato rimanda a {target}, che il pacchetto non installa ({path})"
+
+
 def check_packaged_program_runs(unpacked):
     work = unpacked / "lavoro"
     work.mkdir()
@@ -133,12 +188,18 @@ def main():
     root = Path(tempfile.mkdtemp(prefix="zorva-deb-"))
     try:
         package = build_package(build_dir, root / "pacchetto")
-        check_files(file_list(package))
-        declared = check_control(control_fields(package))
+        entries = file_list(package)
+        check_files(entries)
+        fields = control_fields(package)
+        declared = check_control(fields)
         unpacked = root / "radice"
         run("dpkg-deb", "-x", str(package), str(unpacked))
+        check_documents(unpacked, fields["Version"])
+        check_compressed_reproducibly(unpacked, entries)
+        check_readme_links(unpacked, entries)
         check_bounds_cover_program(unpacked, declared)
         check_packaged_program_runs(unpacked)
+        check_lintian(package)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     print("pacchetto: tutto a posto")
