@@ -26,6 +26,8 @@ struct WritingOperation {
   bool older_kept = true;
 };
 
+void PrintTo(const WritingOperation& op, std::ostream* os) { *os << op.name; }
+
 std::string Text() {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "riga di prova numero " + std::to_string(i) + ", perch\x82 no.\r\n";
