@@ -21,8 +21,8 @@ namespace {
 
 using zorva::fuzz::Check;
 using zorva::fuzz::EnterScratchDirectory;
-using zorva::fuzz::ReadBytes;
-using zorva::fuzz::WriteBytes;
+using zorva::testing::ReadFile;
+using zorva::testing::WriteFile;
 
 // The rows of a text as a text stream gives them: cut at CR (a LF right after it belongs to the
 // line end), ended by 0x1A or the end of the bytes.
@@ -82,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.NumberPages = input.ConsumeBool();
   settings.LoneLines = input.ConsumeIntegralInRange<uint8_t>(0, 20);
   const std::string text = input.ConsumeRemainingBytesAsString();
-  WriteBytes("t.txt", text);
+  WriteFile("t.txt", text);
   zorva::CurrentFile = "t.txt";
 
   Check(zorva::FormatForPrint());
-  const std::string formatted = ReadBytes("$ZORVA$1.TMP");
+  const std::string formatted = ReadFile("$ZORVA$1.TMP");
   zorva::RemovePrintWorkFiles();
 
   const std::vector<std::string> rows = RowsOf(formatted);

@@ -27,15 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zorva::ResetProgramState();
   const uint8_t method = static_cast<uint8_t>('1' + input.ConsumeIntegralInRange<int>(0, 3));
   const std::string text = input.ConsumeRemainingBytesAsString();
-  zorva::fuzz::WriteBytes("t.txt", text);
+  zorva::testing::WriteFile("t.txt", text);
   zorva::ScrambleMethod = method;
   zorva::ScrambleMode = 'C';
   zorva::AskSettings = false;
   zorva::CurrentFile = "t.txt";
   zorva::ScrambleFile();
-  Check(zorva::fuzz::ReadBytes("t.CRT").size() == text.size());
+  Check(zorva::testing::ReadFile("t.CRT").size() == text.size());
   zorva::CurrentFile = "t.CRT";
   zorva::UnscrambleFile();
-  Check(zorva::fuzz::ReadBytes("t.DCR") == text);
+  Check(zorva::testing::ReadFile("t.DCR") == text);
   return 0;
 }
