@@ -19,6 +19,7 @@
 namespace zorva {
 namespace {
 
+using testing::BuildDirectory;
 using testing::Exists;
 using testing::ProgramHarness;
 using testing::ReadFile;
@@ -41,11 +42,7 @@ class KeysToThePause : public KeySource {
       if (before_key_) before_key_(next_);
       return static_cast<uint8_t>(keys_[next_++]);
     }
-    for (int row = 1; row <= Screen::kRows; ++row) {
-      if (TheMachine().screen.RowBytes(row).find("[Fatto, Premi un Tasto]") != std::string::npos) {
-        throw ProgramEnd{kAtPause};
-      }
-    }
+    if (ScreenRows().find("[Fatto, Premi un Tasto]") != std::string::npos) throw ProgramEnd{kAtPause};
     if (++extra_keys_ > 5000) throw ProgramEnd{kGaveUp};
     return ' ';
   }
@@ -58,17 +55,12 @@ class KeysToThePause : public KeySource {
   int extra_keys_ = 0;
 };
 
-// The companion files of the build, as installed beside the program.
-std::string ProgramDirectory() {
-  return std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
-}
-
 // Runs the program on `name` with the operation's keys; the run ends at the closing pause.
 int RunToThePause(ProgramHarness& program, const std::string& name, const std::string& keys,
                   std::function<void(size_t)> before_key = {}) {
   KeysToThePause source(keys, std::move(before_key));
   TheMachine().keys = &source;
-  const int code = program.Run({name}, "", ProgramDirectory());
+  const int code = program.Run({name}, "", BuildDirectory());
   TheMachine().keys = &program.keys();
   return code;
 }
@@ -248,14 +240,14 @@ TEST_P(OddNameTest, TheFileAndItsDerivedFilesKeepTheirNames) {
   WriteFile(c.file, "ciao\r\n");
   const std::string stem = c.file.substr(0, c.file.size() - 4);
   ProgramHarness program;
-  ASSERT_EQ(program.Run({c.file}, "2 R1L I\r\r\r\r\r \x1bS", ProgramDirectory()), 0) << program.AllRows();
+  ASSERT_EQ(program.Run({c.file}, "2 R1L I\r\r\r\r\r \x1bS", BuildDirectory()), 0) << program.AllRows();
   EXPECT_EQ(ReadFile(c.file), "CIAO\r\n");
   EXPECT_EQ(ReadFile(stem + ".BAK"), "ciao\r\n");
   EXPECT_TRUE(Exists(stem + ".CRT"));
   EXPECT_TRUE(Exists(stem + ".IND"));
   EXPECT_TRUE(NoWorkFileLeft());
   ProgramHarness again;
-  ASSERT_EQ(again.Run({c.file}, "AS \x1bS", ProgramDirectory()), 0) << again.AllRows();
+  ASSERT_EQ(again.Run({c.file}, "AS \x1bS", BuildDirectory()), 0) << again.AllRows();
   EXPECT_EQ(ReadFile(c.file), "CIAO\r\n") << "the backup of this run holds the upper-cased text";
 }
 
@@ -307,8 +299,7 @@ TEST(NotAText, ADirectoryUnderAPrintWorkFileIsToldByName) {
   ProgramHarness program;
   EXPECT_EQ(RunToThePause(program, "t.txt", "S10\r20\r\rs\r\r2\rnul\r\r\r"), KeysToThePause::kAtPause)
       << program.AllRows();
-  std::string screen;  // rows joined, so that a message wrapped at column 80 reads whole
-  for (int row = 1; row <= Screen::kRows; ++row) screen += program.Row(row);
+  const std::string screen = ScreenFlow();
   EXPECT_NE(screen.find("\"$ZORVA$2.TMP\": \x8A una directory."), std::string::npos) << program.AllRows();
   EXPECT_EQ(screen.find("errore n."), std::string::npos) << program.AllRows();
   EXPECT_TRUE(std::filesystem::is_directory("$ZORVA$2.TMP"));

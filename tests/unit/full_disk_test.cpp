@@ -10,6 +10,7 @@
 namespace zorva {
 namespace {
 
+using testing::BuildDirectory;
 using testing::ProgramHarness;
 using testing::ReadFile;
 using testing::TempDir;
@@ -34,11 +35,6 @@ std::string Text() {
   return text;
 }
 
-// The companion files of the build, as installed beside the program.
-std::string ProgramDirectory() {
-  return std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
-}
-
 constexpr char kOlderCopy[] = "an older copy\r\n";
 
 class FullDisk : public ::testing::TestWithParam<WritingOperation> {};
@@ -55,7 +51,7 @@ TEST_P(FullDisk, KeepsTheTextAndSaysWhy) {
   ProgramHarness program;
   // The backup written at selection gets through; the operation meets the full disk.
   SetWriteFault(static_cast<long long>(text.size()) + op.bytes_allowed, ENOSPC);
-  const int code = program.Run({"t.txt"}, op.keys, ProgramDirectory());  // the keys end at the closing pause
+  const int code = program.Run({"t.txt"}, op.keys, BuildDirectory());  // the keys end at the closing pause
   ClearWriteFault();
   EXPECT_EQ(code, 3);
   const std::string screen = program.AllRows();

@@ -90,8 +90,7 @@ TEST_P(PipeAsDestination, IsRefusedWithItsReasonAndNeverWaitedOn) {
   ASSERT_EQ(::mkfifo("R.TXT", 0644), 0);
   ProgramHarness program;
   EXPECT_EQ(program.Run({"t.txt"}, GetParam().keys), 3);  // the keys end: the screen shows what came of them
-  std::string screen;  // rows joined, so that a message wrapped at column 80 reads whole
-  for (int row = 1; row <= 25; ++row) screen += program.Row(row);
+  const std::string screen = ScreenFlow();
   EXPECT_NE(screen.find("\"R.TXT\": non \x8A un file ma una pipe"), std::string::npos) << program.AllRows();
   EXPECT_EQ(ReadFile("t.txt"), kText);
 }
