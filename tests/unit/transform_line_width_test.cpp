@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "dos_lines.h"
 #include "transform_run.h"
 
 namespace zorva {

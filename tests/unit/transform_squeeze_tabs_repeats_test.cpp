@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/line_operation.h"
+#include "dos_lines.h"
 #include "transform_run.h"
 
 namespace zorva {
