@@ -9,11 +9,9 @@ that the packaged program runs from where the package puts it.
 Usage: test_package.py PATH/zorva   (the build directory is the one holding the program)
 Exit status 77 (skipped) when dpkg-deb or cpack is missing.
 """
-import os
 import re
 import shutil
 import subprocess
-import tempfile
 from pathlib import Path
 
 import zorva_e2e as e2e
@@ -28,11 +26,28 @@ def run(*command, cwd=None):
     return done.stdout
 
 
-def build_package(build_dir, out_dir):
+def package_in(cwd):
+    """Builds the package of this build into `cwd`; returns its path."""
+    for tool in ("dpkg-deb", "cpack"):
+        if shutil.which(tool) is None:
+            e2e.skip(f"{tool} non installato")
+    build_dir = Path(e2e.binary()).parent
+    if not (build_dir / "CPackConfig.cmake").exists():
+        e2e.skip(f"{build_dir} non è una cartella di build di CMake")
+    # A build with the sanitizers links their run-time libraries; it is never packaged.
+    if "ZORVA_SANITIZE:BOOL=ON" in (build_dir / "CMakeCache.txt").read_text():
+        e2e.skip("build con i sanitizer: non si impacchetta")
+    out_dir = Path(cwd, "pacchetto")
     run("cpack", "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(out_dir))
     packages = sorted(out_dir.glob("zorva_*.deb"))
     assert len(packages) == 1, f"attesi un pacchetto zorva_*.deb, trovati {packages}"
     return packages[0]
+
+
+def unpacked(package, cwd):
+    root = Path(cwd, "radice")
+    run("dpkg-deb", "-x", str(package), str(root))
+    return root
 
 
 def file_list(package):
@@ -46,7 +61,9 @@ def file_list(package):
     return entries
 
 
-def check_files(entries):
+@e2e.check
+def files(cwd):
+    entries = file_list(package_in(cwd))
     program = entries.get("/usr/lib/zorva/zorva")
     assert program and program[0].startswith("-") and "x" in program[0], f"programma: {program}"
     assert entries.get("/usr/bin/zorva") == ("lrwxrwxrwx", "../lib/zorva/zorva"), entries.get("/usr/bin/zorva")
@@ -81,7 +98,9 @@ def dependency_bounds(text):
     return bounds
 
 
-def check_control(fields):
+@e2e.check
+def control(cwd):
+    fields = control_fields(package_in(cwd))
     assert fields["Package"] == "zorva"
     assert re.fullmatch(r"8\.1\.\d+", fields["Version"]), fields["Version"]
     assert fields["Architecture"] == run("dpkg", "--print-architecture").strip()
@@ -89,18 +108,20 @@ def check_control(fields):
     depends = dependency_bounds(fields["Depends"])
     assert {"libc6", "libstdc++6", "libgcc-s1"} <= depends.keys(), depends
     assert {"libasound2", "cups-client"} <= dependency_bounds(fields.get("Recommends", "")).keys()
-    return depends
 
 
-def check_bounds_cover_program(unpacked, declared):
+@e2e.check
+def dependency_bounds_cover_the_program(cwd):
     """What dpkg-shlibdeps finds in the packaged program must be within the declared bounds."""
     if shutil.which("dpkg-shlibdeps") is None:
-        print("SALTATO: dpkg-shlibdeps manca (pacchetto dpkg-dev), limiti delle dipendenze non controllati")
-        return
+        e2e.skip("dpkg-shlibdeps manca (pacchetto dpkg-dev), limiti delle dipendenze non controllati")
+    package = package_in(cwd)
+    declared = dependency_bounds(control_fields(package)["Depends"])
+    root = unpacked(package, cwd)
     # dpkg-shlibdeps wants to run inside a source package.
-    (unpacked / "debian").mkdir()
-    (unpacked / "debian" / "control").write_text("Source: zorva\n\nPackage: zorva\nArchitecture: any\n")
-    out = run("dpkg-shlibdeps", "-O", "usr/lib/zorva/zorva", cwd=unpacked)
+    (root / "debian").mkdir()
+    (root / "debian" / "control").write_text("Source: zorva\n\nPackage: zorva\nArchitecture: any\n")
+    out = run("dpkg-shlibdeps", "-O", "usr/lib/zorva/zorva", cwd=root)
     needed = dependency_bounds(out.strip().removeprefix("shlibs:Depends="))
     for name, bound in needed.items():
         assert name in declared, f"il programma usa {name}, che il pacchetto non dichiara"
@@ -110,39 +131,17 @@ def check_bounds_cover_program(unpacked, declared):
             assert ok, f"{name}: dichiarato >= {declared[name]}, il programma vuole >= {bound}"
 
 
-def check_packaged_program_runs(unpacked):
-    work = unpacked / "lavoro"
+@e2e.check
+def packaged_program_runs(cwd):
+    root = unpacked(package_in(cwd), cwd)
+    work = root / "lavoro"
     work.mkdir()
     (work / "nota.txt").write_bytes(e2e.dos("ciao\n"))
-    done = subprocess.run([str(unpacked / "usr" / "bin" / "zorva"), "nota.txt"], input=b"2 \x1bS", cwd=work,
+    done = subprocess.run([str(root / "usr" / "bin" / "zorva"), "nota.txt"], input=b"2 \x1bS", cwd=work,
                           capture_output=True, timeout=60)
     assert done.returncode == 0, (done.returncode, done.stdout, done.stderr)
     assert (work / "nota.txt").read_bytes() == e2e.dos("CIAO\n")
 
 
-def main():
-    for tool in ("dpkg-deb", "cpack"):
-        if shutil.which(tool) is None:
-            e2e.skip(f"{tool} non installato")
-    build_dir = Path(e2e.binary()).parent
-    if not (build_dir / "CPackConfig.cmake").exists():
-        e2e.skip(f"{build_dir} non è una cartella di build di CMake")
-    # A build with the sanitizers links their run-time libraries; it is never packaged.
-    if "ZORVA_SANITIZE:BOOL=ON" in (build_dir / "CMakeCache.txt").read_text():
-        e2e.skip("build con i sanitizer: non si impacchetta")
-    root = Path(tempfile.mkdtemp(prefix="zorva-deb-"))
-    try:
-        package = build_package(build_dir, root / "pacchetto")
-        check_files(file_list(package))
-        declared = check_control(control_fields(package))
-        unpacked = root / "radice"
-        run("dpkg-deb", "-x", str(package), str(unpacked))
-        check_bounds_cover_program(unpacked, declared)
-        check_packaged_program_runs(unpacked)
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print("pacchetto: tutto a posto")
-
-
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -3,7 +3,6 @@ sequences and invalid UTF-8, at the menu, the pattern prompt, a viewer's pause, 
 preview and a field inside an operation. The screen comes back whole, no garbage is typed into a
 field or taken for a key, and a closed terminal leaves the text whole and no work file."""
 import os
-import shutil
 import signal
 import subprocess
 import time
@@ -47,7 +46,8 @@ def survives_resize_and_garbage(term, shown):
     assert term.screen() == before, "\n".join(term.screen())
 
 
-def check_viewer_and_preview(cwd):
+@e2e.check
+def viewer_and_preview(cwd):
     """The viewer's pause and the print preview keep their screen; the terminal is closed in the
     print menu, whose work files go with the program."""
     with open(os.path.join(cwd, "lunga.txt"), "wb") as f:
@@ -83,7 +83,8 @@ def check_viewer_and_preview(cwd):
     assert not [n for n in os.listdir(cwd) if n.startswith("$ZORVA$")], os.listdir(cwd)
 
 
-def check_field_in_operation(cwd):
+@e2e.check
+def field_in_an_operation(cwd):
     """The width asked by 'Z' gets only the digits typed around a resize and garbage."""
     with open(os.path.join(cwd, "lunga.txt"), "wb") as f:
         f.write(e2e.dos(LONG_TEXT))
@@ -115,12 +116,18 @@ def check_field_in_operation(cwd):
     assert 30 < widest <= 40, widest  # cut at a space before column 40
 
 
-def main():
-    cwd = e2e.scratch_dir()
-    with open(os.path.join(cwd, "lettera.txt"), "wb") as f:
-        f.write(e2e.dos("Cara Anna,\nciao.\n"))
+LETTER = e2e.dos("Cara Anna,\nciao.\n")
 
-    # The menu survives a terminal too small to show it.
+
+def write_letter(cwd):
+    with open(os.path.join(cwd, "lettera.txt"), "wb") as f:
+        f.write(LETTER)
+
+
+@e2e.check
+def menu_in_a_terminal_too_small(cwd):
+    """The menu survives a terminal too small to show it."""
+    write_letter(cwd)
     term = e2e.Tmux(["lettera.txt"], cwd)
     try:
         before = term.wait_for("OPERAZIONI POSSIBILI:")
@@ -134,8 +141,12 @@ def main():
     finally:
         term.close()
 
-    # The pattern prompt: truncated sequences and invalid UTF-8 type nothing; a resize in the
-    # middle of typing keeps the field.
+
+@e2e.check
+def pattern_prompt_and_a_terminal_closed_at_a_prompt(cwd):
+    """Truncated sequences and invalid UTF-8 type nothing; a resize in the middle of typing keeps
+    the field. Then the terminal is closed at a prompt: the program ends, the file untouched."""
+    write_letter(cwd)
     term = e2e.Tmux([], cwd)
     try:
         term.wait_for("Dammi i nomi dei file")
@@ -154,22 +165,15 @@ def main():
         assert prompt_row.rstrip().endswith("lettera.txt"), prompt_row
         term.keys("Enter")
         term.wait_for("OPERAZIONI POSSIBILI:")
-        # The terminal is closed at a prompt: the program ends, the file untouched.
         term.keys("Escape")
         term.wait_for("Vuoi veramente finire")
         assert hang_up(term) == 128 + signal.SIGHUP
     finally:
         term.close()
     with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
-        assert f.read() == e2e.dos("Cara Anna,\nciao.\n")
+        assert f.read() == LETTER
     assert not os.path.exists(os.path.join(cwd, "$ZORVA$1.TMP"))
-
-    shutil.rmtree(cwd, ignore_errors=True)
-    for check in (check_viewer_and_preview, check_field_in_operation):
-        cwd = e2e.scratch_dir()
-        check(cwd)
-        shutil.rmtree(cwd, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()
