@@ -12,33 +12,14 @@
 #include "platform/byte_sinks.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
-#include "transform/line_width.h"
+#include "dos_lines.h"
 #include "fuzz_scratch.h"
+#include "transform/line_width.h"
 
 namespace {
 
 using zorva::fuzz::Check;
-
-// The lines of a text as a text stream gives them: cut at CR (a LF right after it belongs to the
-// line end), ended by 0x1A or the end of the bytes.
-std::vector<std::string> LinesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;
-  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i) {
-    if (bytes[i] == '\r') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      line += bytes[i];
-      open = true;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
+using zorva::testing::DosLines;
 
 std::string Joined(const std::vector<std::string>& lines, bool without_spaces) {
   std::string all;
@@ -62,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zorva::WrapLines(in, out, {width, keep_spaces});
   Check(out.Close());
 
-  const std::vector<std::string> before = LinesOf(text);
-  const std::vector<std::string> after = LinesOf(written);
+  const std::vector<std::string> before = DosLines(text);
+  const std::vector<std::string> after = DosLines(written);
   for (const std::string& line : after) Check(line.size() <= width);
   Check(written.empty() || (written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0));
   Check(after.size() >= before.size());

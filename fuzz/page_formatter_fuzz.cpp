@@ -15,35 +15,16 @@
 #include "platform/testing/test_machine.h"
 #include "print/page_formatter.h"
 #include "print/print_settings.h"
+#include "dos_lines.h"
 #include "fuzz_scratch.h"
 
 namespace {
 
 using zorva::fuzz::Check;
 using zorva::fuzz::EnterScratchDirectory;
-using zorva::fuzz::ReadBytes;
-using zorva::fuzz::WriteBytes;
-
-// The rows of a text as a text stream gives them: cut at CR (a LF right after it belongs to the
-// line end), ended by 0x1A or the end of the bytes.
-std::vector<std::string> RowsOf(const std::string& bytes) {
-  std::vector<std::string> rows;
-  std::string row;
-  bool open = false;
-  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i) {
-    if (bytes[i] == '\r') {
-      rows.push_back(row);
-      row.clear();
-      open = false;
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      row += bytes[i];
-      open = true;
-    }
-  }
-  if (open) rows.push_back(row);
-  return rows;
-}
+using zorva::testing::DosLines;
+using zorva::testing::ReadFile;
+using zorva::testing::WriteFile;
 
 std::string WithoutSpaces(const std::vector<std::string>& rows) {
   std::string all;
@@ -82,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.NumberPages = input.ConsumeBool();
   settings.LoneLines = input.ConsumeIntegralInRange<uint8_t>(0, 20);
   const std::string text = input.ConsumeRemainingBytesAsString();
-  WriteBytes("t.txt", text);
+  WriteFile("t.txt", text);
   zorva::CurrentFile = "t.txt";
 
   Check(zorva::FormatForPrint());
-  const std::string formatted = ReadBytes("$ZORVA$1.TMP");
+  const std::string formatted = ReadFile("$ZORVA$1.TMP");
   zorva::RemovePrintWorkFiles();
 
-  const std::vector<std::string> rows = RowsOf(formatted);
+  const std::vector<std::string> rows = DosLines(formatted);
   Check(zorva::FormatResult.RowCount == rows.size());
   const size_t width = settings.CharsPerLine;
   const uint64_t rows_per_page = settings.RowsPerPage;
@@ -104,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (numbered) Check(rows.size() % rows_per_page == 0);
-  Check(WithoutSpaces(text_rows) == WithoutSpaces(RowsOf(text)));
+  Check(WithoutSpaces(text_rows) == WithoutSpaces(DosLines(text)));
   return 0;
 }

@@ -8,11 +8,8 @@ built is still the bare skeleton that shows no screen)
 """
 import os
 import re
-import shutil
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from zorva_e2e import Tmux, binary, dos, piped, scratch_dir, skip  # noqa: E402
+from zorva_e2e import Tmux, check, dos, piped, run, skip
 
 MENU = "OPERAZIONI POSSIBILI:"
 PAUSE = "Premi un Tasto"
@@ -44,7 +41,16 @@ def sums(screen, labels):
     return found
 
 
-def test_html_page(cwd):
+def needs_a_screen(cwd):
+    """A build whose program is still the bare skeleton (no terminal layer) shows no screen at all."""
+    _, screen, _ = piped(["--version"], b"", cwd)
+    if "ZORVA" not in screen:
+        skip("il programma non mostra ancora lo schermo")
+
+
+@check
+def html_page(cwd):
+    needs_a_screen(cwd)
     page = ("<html><head><title>Prova</title></head><body>\n"
             "<h1>Caff&egrave; &amp; t&egrave;</h1>\n"
             "<p>Tom & Jerry</p>\n<p><b>perch&eacute;</b> &laquo;no&raquo;</p>\n"
@@ -57,7 +63,9 @@ def test_html_page(cwd):
         assert f.read() == dos("Prova\nCaffè & tè\nTom & Jerry\nperché «no»\n\n")
 
 
-def test_scramble_and_back(cwd):
+@check
+def scramble_and_back(cwd):
+    needs_a_screen(cwd)
     letter = "Caro Mario,\nti scrivo perché la città è bella.\n\nA presto, Anna"
     with open(os.path.join(cwd, "lettera.txt"), "wb") as out:
         out.write(dos(letter))
@@ -73,22 +81,5 @@ def test_scramble_and_back(cwd):
         assert f.read() == dos(letter + "\n")  # line mode ends the last line
 
 
-def main():
-    # A build whose program is still the bare skeleton (no terminal layer) shows no screen at all.
-    probe = scratch_dir()
-    _, screen, _ = piped(["--version"], b"", probe)
-    shutil.rmtree(probe)
-    if "ZORVA" not in screen:
-        skip("il programma non mostra ancora lo schermo")
-    for test in (test_html_page, test_scramble_and_back):
-        cwd = scratch_dir()
-        try:
-            test(cwd)
-            print("ok", test.__name__)
-        finally:
-            shutil.rmtree(cwd)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    run()

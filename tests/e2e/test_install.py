@@ -9,10 +9,7 @@ Usage: test_install.py PATH/zorva   (the build directory is the one holding the 
 """
 import gzip
 import os
-import shutil
 import subprocess
-import sys
-import tempfile
 from pathlib import Path
 
 import zorva_e2e as e2e
@@ -24,13 +21,22 @@ SOURCE_DIR = Path(__file__).resolve().parents[2]
 PLACEHOLDER_HTM = b"egrave \x8a\r\n"
 
 
-def install(build_dir, prefix):
+def installed(cwd):
+    """Installs this build into a prefix in `cwd`; returns it with a directory to work in."""
+    build_dir = Path(e2e.binary()).parent
+    if not (build_dir / "cmake_install.cmake").exists():
+        e2e.skip(f"{build_dir} non è una cartella di build di CMake")
+    prefix, work = Path(cwd, "prefisso"), Path(cwd, "lavoro")
+    work.mkdir()
     done = subprocess.run(["cmake", "--install", str(build_dir), "--prefix", str(prefix)],
                           capture_output=True, text=True)
     assert done.returncode == 0, "cmake --install non riuscito:\n" + done.stdout + done.stderr
+    return prefix, work
 
 
-def check_layout(prefix):
+@e2e.check
+def layout(cwd):
+    prefix, _ = installed(cwd)
     program = prefix / "lib" / "zorva" / "zorva"
     link = prefix / "bin" / "zorva"
     assert program.is_file() and os.access(program, os.X_OK), f"manca il programma {program}"
@@ -39,8 +45,8 @@ def check_layout(prefix):
     assert not os.path.isabs(os.readlink(link)), f"{link} punta a un percorso assoluto"
     assert link.resolve() == program.resolve(), f"{link} non porta a {program}"
     for companion in sorted((SOURCE_DIR / "data").glob("ZORVA.*")):
-        installed = prefix / "lib" / "zorva" / companion.name
-        assert installed.read_bytes() == companion.read_bytes(), f"{installed} manca o differisce"
+        copy = prefix / "lib" / "zorva" / companion.name
+        assert copy.read_bytes() == companion.read_bytes(), f"{copy} manca o differisce"
     pages = {"man/zorva.1": "share/man/man1/zorva.1.gz", "man/it/zorva.1": "share/man/it/man1/zorva.1.gz"}
     for source, page in pages.items():
         assert (prefix / page).is_file(), f"manca la pagina di manuale {page}"
@@ -54,7 +60,9 @@ def run_installed(prefix, keys, args, cwd):
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
 
 
-def check_upper_case(prefix, work):
+@e2e.check
+def upper_case_from_elsewhere(cwd):
+    prefix, work = installed(cwd)
     letter = work / "lettera.txt"
     letter.write_bytes(e2e.dos("caro amico,\nà presto.\n"))
     code, screen, err = run_installed(prefix, b"2 \x1bS", ["lettera.txt"], work)
@@ -73,7 +81,9 @@ def first_entity(table):
     raise AssertionError("la tabella delle entità è vuota")
 
 
-def check_html(prefix, work):
+@e2e.check
+def html_with_the_installed_entities(cwd):
+    prefix, work = installed(cwd)
     table_path = prefix / "lib" / "zorva" / "ZORVA.HTM"
     if not table_path.exists():
         print("ZORVA.HTM non è nel progetto: installo una tabella di prova")
@@ -82,33 +92,14 @@ def check_html(prefix, work):
     page = work / "pagina.htm"
     original = b"<p>caff&" + name + b";</p>\r\n"
     page.write_bytes(original)
-    # Only the key: the program stops at the closing pause, with the operation's screen showing.
-    code, screen, err = run_installed(prefix, b"H", ["pagina.htm"], work)
+    # The keys end at the closing pause, with the operation's screen showing.
+    code, screen, err = run_installed(prefix, e2e.operation("html").keys().encode(), ["pagina.htm"], work)
     assert code == 3 and "Premi un Tasto" in screen, f"uscita {code}\n{screen}\n{err}"
     below_menu = [row for row in screen.split("\n")[20:] if row.strip()]
     if page.read_bytes() == original and below_menu == ["[Fatto, Premi un Tasto]"]:
-        print("SALTATO: il tasto 'H' non fa nulla in questa build (operazione non presente)")
-        return
+        e2e.skip("il tasto 'H' non fa nulla in questa build (operazione non presente)")
     assert page.read_bytes() == b"caff" + replacement + b"\r\n", (page.read_bytes(), screen)
 
 
-def main():
-    binary = Path(e2e.binary())
-    build_dir = binary.parent
-    if not (build_dir / "cmake_install.cmake").exists():
-        e2e.skip(f"{build_dir} non è una cartella di build di CMake")
-    root = Path(tempfile.mkdtemp(prefix="zorva-install-"))
-    try:
-        prefix, work = root / "prefisso", root / "lavoro"
-        work.mkdir()
-        install(build_dir, prefix)
-        check_layout(prefix)
-        check_upper_case(prefix, work)
-        check_html(prefix, work)
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print("installazione: tutto a posto")
-
-
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -8,8 +8,8 @@ untouched.
 
 ZORVA_E2E_LIGHT=1 (set for the sanitizer build, where a rewrite is many times slower) uses a
 smaller text and fewer instants."""
+import functools
 import os
-import shutil
 import signal
 import subprocess
 import time
@@ -18,29 +18,30 @@ import zorva_e2e as e2e
 
 LIGHT = os.environ.get("ZORVA_E2E_LIGHT") == "1"
 SIZE = (5 if LIGHT else 50) * 1000 * 1000
-# The menu key with the answers to its questions, and the instants at which it is killed.
-# The text of each: a DOS text, or an HTML page (tags and entities, long lines) for 'H'.
+# The operation with its answers, and the instants at which it is killed. The text of each: a
+# DOS text, or an HTML page (tags and entities, long lines) for 'H'.
 OPERATIONS = [
-    ("1", 12, "text"),  # lower case
-    ("2", 12, "text"),  # upper case
-    ("4", 6, "text"),   # empty lines removed
-    ("CS\r\r", 6, "text"),  # characters converted by the built-in pair
-    ("Z40\rN", 6, "text"),  # lines re-cut at 40 columns
-    ("H", 6, "html"),  # tags removed and entities replaced
+    ("lower_case", {}, 12, "text"),
+    ("upper_case", {}, 12, "text"),
+    ("empty_lines", {}, 6, "text"),
+    ("characters", {}, 6, "text"),  # by the built-in pair
+    ("line_width", {"width": 40}, 6, "text"),
+    ("html", {}, 6, "html"),  # tags removed and entities replaced
 ]
 if LIGHT:
-    OPERATIONS = [(keys, 4, kind) for keys, _, kind in OPERATIONS]
+    OPERATIONS = [(name, answers, 4, kind) for name, answers, _, kind in OPERATIONS]
 LEFTOVERS = ("$ZORVA$", ".zorva-")
 
 
-def generate(path, kind):
+@functools.cache
+def text_of(kind):
+    """The generated text of a kind, made once for every check."""
     if kind == "html":
         page = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench", "gen_html.py")
         command = ["python3", page, str(SIZE // 3)]
     else:
         command = [os.path.join(os.path.dirname(e2e.binary()), "zorva_gen_text"), str(SIZE)]
-    with open(path, "wb") as out:
-        subprocess.run(command, stdout=out, check=True)
+    return subprocess.run(command, stdout=subprocess.PIPE, check=True).stdout
 
 
 def leftovers(cwd):
@@ -62,8 +63,7 @@ def kill_when_replaced(cwd, keys):
 
 def start(cwd, keys):
     """The program on the file with the keys; its input stays open, so it waits after them."""
-    proc = subprocess.Popen([e2e.binary(), "F"], cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    proc = e2e.spawn(["F"], cwd, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     proc.stdin.write(keys.encode("latin-1"))
     proc.stdin.flush()
     return proc
@@ -96,76 +96,73 @@ def put_back(path, content):
         f.write(content)
 
 
-def main():
-    cwd = e2e.scratch_dir()
-    try:
-        check_kills(cwd)
-    finally:
-        shutil.rmtree(cwd, ignore_errors=True)  # a killed rewrite leaves its new content behind
-
-
-def check_kills(cwd):
+def survives_kills(keys, instants, kind, cwd):
     path = os.path.join(cwd, "F")
     work_file = os.path.join(cwd, "$ZORVA$1.TMP")
-    texts = {}
-    for keys, instants, kind in OPERATIONS:
-        if kind not in texts:
-            generate(path, kind)
-            with open(path, "rb") as f:
-                texts[kind] = f.read()
-        original = texts[kind]
+    original = text_of(kind)
+    put_back(path, original)
+    duration, changed = whole_run(cwd, keys)
+    assert changed != original, "l'operazione non cambia il testo di prova"
+    put_back(path, original)
+
+    def killed_at(instant, kill):
+        kill()
+        with open(path, "rb") as f:
+            content = f.read()
+        assert content in (original, changed), f"killed {instant}: the file is neither old nor new"
+        # Started again on the same file and left at once: still whole, and nothing of the
+        # killed run is left.
+        code, _, _ = e2e.piped(["F"], b"\x1bS", cwd)
+        assert code == 0
+        with open(path, "rb") as f:
+            assert f.read() == content, f"after the restart, killed {instant}"
+        assert not leftovers(cwd), f"killed {instant}: left behind {leftovers(cwd)}"
         put_back(path, original)
-        duration, changed = whole_run(cwd, keys)
-        assert changed != original, f"'{keys}' non cambia il testo di prova"
-        put_back(path, original)
 
-        def killed_at(instant, kill):
-            kill()
-            with open(path, "rb") as f:
-                content = f.read()
-            assert content in (original, changed), f"'{keys}' killed {instant}: the file is neither old nor new"
-            # Started again on the same file and left at once: still whole, and nothing of the
-            # killed run is left.
-            code, _, _ = e2e.piped(["F"], b"\x1bS", cwd)
-            assert code == 0
-            with open(path, "rb") as f:
-                assert f.read() == content, f"'{keys}' after the restart, killed {instant}"
-            assert not leftovers(cwd), f"'{keys}' killed {instant}: left behind {leftovers(cwd)}"
-            put_back(path, original)
-
-        def kill_at(instant):
-            def kill():
-                proc = start(cwd, keys)
-                time.sleep(duration * (instant + 0.5) / instants)
-                proc.send_signal(signal.SIGKILL)
-                proc.wait()
-            return kill
-
-        for instant in range(instants):
-            killed_at(f"at {instant}/{instants}", kill_at(instant))
-        killed_at("as the file was replaced", lambda: kill_when_replaced(cwd, keys))
-
-        for sig in (signal.SIGTERM, signal.SIGHUP):
-            # What the killed runs above left is not this run's to remove.
-            if os.path.exists(work_file):
-                os.unlink(work_file)
-            left_before = set(os.listdir(cwd))
+    def kill_at(instant):
+        def kill():
             proc = start(cwd, keys)
-            time.sleep(duration / 2)
-            proc.send_signal(sig)
-            code = proc.wait(timeout=60)
-            assert code == 128 + sig, (keys, sig, code)
-            with open(path, "rb") as f:
-                assert f.read() in (original, changed)
-            assert not os.path.exists(work_file)
-            assert set(os.listdir(cwd)) <= left_before, set(os.listdir(cwd)) - left_before
-            put_back(path, original)
+            time.sleep(duration * (instant + 0.5) / instants)
+            proc.send_signal(signal.SIGKILL)
+            proc.wait()
+        return kill
 
-    # At a question, before anything is rewritten: the program ends and the text is as it was.
+    for instant in range(instants):
+        killed_at(f"at {instant}/{instants}", kill_at(instant))
+    killed_at("as the file was replaced", lambda: kill_when_replaced(cwd, keys))
+
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        # What the killed runs above left is not this run's to remove.
+        if os.path.exists(work_file):
+            os.unlink(work_file)
+        left_before = set(os.listdir(cwd))
+        proc = start(cwd, keys)
+        time.sleep(duration / 2)
+        proc.send_signal(sig)
+        code = proc.wait(timeout=60)
+        assert code == 128 + sig, (sig, code)
+        with open(path, "rb") as f:
+            assert f.read() in (original, changed)
+        assert not os.path.exists(work_file)
+        assert set(os.listdir(cwd)) <= left_before, set(os.listdir(cwd)) - left_before
+        put_back(path, original)
+
+
+for name, answers, instants, kind in OPERATIONS:
+    e2e.check(functools.partial(survives_kills, e2e.operation(name).keys(**answers), instants, kind), name=name)
+
+
+@e2e.check
+def a_signal_at_a_question_leaves_the_text(cwd):
+    """Before anything is rewritten: the program ends and the text is as it was."""
+    path = os.path.join(cwd, "F")
+    original = text_of("text")
+    put_back(path, original)
     backup = os.path.join(cwd, "F.BAK")
     for sig in (signal.SIGTERM, signal.SIGHUP):
-        os.unlink(backup)
-        proc = start(cwd, "Z")
+        if os.path.exists(backup):
+            os.unlink(backup)
+        proc = start(cwd, e2e.operation("line_width").menu_key)
         while not os.path.exists(backup):  # made before the menu, renamed into place whole
             time.sleep(0.01)
         time.sleep(0.2)
@@ -173,8 +170,8 @@ def check_kills(cwd):
         assert proc.wait(timeout=60) == 128 + sig
         with open(path, "rb") as f:
             assert f.read() == original
-        assert not os.path.exists(work_file)
+        assert not os.path.exists(os.path.join(cwd, "$ZORVA$1.TMP"))
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

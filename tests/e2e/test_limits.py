@@ -9,7 +9,6 @@ far more address space than any limit allows; that half is skipped there."""
 import os
 import random
 import resource
-import shutil
 import subprocess
 import time
 
@@ -23,8 +22,8 @@ def start(cwd, limits=()):
     def set_limits():
         for which, value in limits:
             resource.setrlimit(which, (value, value))
-    return subprocess.Popen([e2e.binary(), "T.TXT"], cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, preexec_fn=set_limits)
+    return e2e.spawn(["T.TXT"], cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                     preexec_fn=set_limits)
 
 
 def wait_for_backup(cwd, proc):
@@ -39,15 +38,16 @@ def finish(proc, keys):
     return proc.returncode, out.decode("utf-8"), err.decode("utf-8")
 
 
-def check_file_size_limit(cwd):
+@e2e.check
+def file_size_limit(cwd):
     """Once the backup is made, the process may write no more than half the text to a file."""
     with open(os.path.join(cwd, "T.TXT"), "wb") as f:
         f.write(TEXT)
     proc = start(cwd)
     wait_for_backup(cwd, proc)
     resource.prlimit(proc.pid, resource.RLIMIT_FSIZE, (len(TEXT) // 2, len(TEXT) // 2))
-    # Upper case; the keys end at its closing pause.
-    code, screen, err = finish(proc, "2")
+    # The keys end at the closing pause.
+    code, screen, err = finish(proc, e2e.operation("upper_case").keys())
     assert code == 3, (code, err, screen)
     joined = screen.replace("\n", "")
     assert "Non ho potuto riscrivere il file \"T.TXT\": file troppo grande" in joined, screen
@@ -67,15 +67,18 @@ def distinct_words(count):
     return e2e.dos("\n".join(lines) + "\n")
 
 
-def check_memory_limit(cwd):
+@e2e.check
+def memory_limit(cwd):
     """A word index of a million distinct words in far less memory than it needs."""
+    if LIGHT:
+        e2e.skip("sotto AddressSanitizer il limite di memoria non si può porre")
     text = distinct_words(1000000)
     with open(os.path.join(cwd, "T.TXT"), "wb") as f:
         f.write(text)
     limit = 64 * 1024 * 1024
     proc = start(cwd, [(resource.RLIMIT_AS, limit)])
-    # The word index with the proposed character set; the keys end at its closing pause.
-    code, screen, err = finish(proc, "I\r\r\r\r\r")
+    # The keys end at the closing pause.
+    code, screen, err = finish(proc, e2e.operation("word_index").keys())
     assert code == 3, (code, err, screen)
     joined = screen.replace("\n", "")
     assert "Memoria esaurita" in joined, screen
@@ -85,14 +88,5 @@ def check_memory_limit(cwd):
         assert f.read() == text
 
 
-def main():
-    for check in [check_file_size_limit] + ([] if LIGHT else [check_memory_limit]):
-        cwd = e2e.scratch_dir()
-        try:
-            check(cwd)
-        finally:
-            shutil.rmtree(cwd, ignore_errors=True)
-
-
 if __name__ == "__main__":
-    main()
+    e2e.run()

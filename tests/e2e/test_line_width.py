@@ -7,8 +7,8 @@ BEFORE = e2e.dos("uno due tre quattro\nabcdefghijklm\nabcdefghij\n")
 AFTER = e2e.dos("uno due\ntre\nquattro\nabcdefghij\nklm\nabcdefghij\n")
 
 
-def main():
-    cwd = e2e.scratch_dir()
+@e2e.check
+def width_asked_and_the_text_recut(cwd):
     path = os.path.join(cwd, "testo.txt")
     with open(path, "wb") as f:
         f.write(BEFORE)
@@ -41,4 +41,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -3,9 +3,9 @@ operation reaches its closing pause, and what it writes is
 exactly what the line's chunks give (no byte lost or repeated, one line end added).
 
 ZORVA_E2E_LIGHT=1 (the sanitizer build) uses a line of 10 MB."""
+import functools
 import hashlib
 import os
-import shutil
 
 import zorva_e2e as e2e
 
@@ -48,36 +48,37 @@ def wrapped_digest(width):
     return h.hexdigest()
 
 
-# The keys of each operation (they end at its closing pause), and the digest the text then has.
+# The operation, keys after its own that this text needs, and the digest the text then has; the
+# keys end at its closing pause.
 OPERATIONS = [
-    ("upper case", "2", lambda: digest_of_repeated(b"A", SIZE, b"\r\n")),
-    ("repeated lines", "D", lambda: digest_of_repeated(b"a", SIZE, b"\r\n")),
-    ("spaces", "Y", lambda: digest_of_repeated(b"a", SIZE)),
-    ("line width", "Z80\rN", lambda: wrapped_digest(80)),
-    ("viewer", "V\x1b", lambda: digest_of_repeated(b"a", SIZE)),
+    ("upper_case", {}, "", lambda: digest_of_repeated(b"A", SIZE, b"\r\n")),
+    ("repeated_lines", {}, "", lambda: digest_of_repeated(b"a", SIZE, b"\r\n")),
+    ("spaces", {}, "", lambda: digest_of_repeated(b"a", SIZE)),
+    ("line_width", {"width": 80}, "", lambda: wrapped_digest(80)),
+    # The scrolling stopped at its first pause.
+    ("viewer", {}, "\x1b", lambda: digest_of_repeated(b"a", SIZE)),
 ]
 
 
-def main():
-    cwd = e2e.scratch_dir()
+def reaches_its_pause(keys, expected, cwd):
     path = os.path.join(cwd, "RIGA.TXT")
-    try:
-        for name, keys, expected in OPERATIONS:
-            with open(path, "wb") as f:
-                block = b"a" * (1 << 20)
-                for _ in range(SIZE // len(block)):
-                    f.write(block)
-                f.write(b"a" * (SIZE % len(block)))
-            code, screen, _ = e2e.piped(["RIGA.TXT"], keys, cwd, timeout=240)
-            rows = screen.rstrip("\n").split("\n")
-            assert code == 3 and rows[-1].strip() == PAUSE, f"{name}: ({code})\n{screen}"
-            assert "ERRORE" not in screen, f"{name}:\n{screen}"
-            assert digest_of_file(path) == expected(), f"{name}: il testo non è quello atteso"
-            assert sorted(os.listdir(cwd)) == ["RIGA.BAK", "RIGA.TXT"], os.listdir(cwd)
-            os.unlink(os.path.join(cwd, "RIGA.BAK"))
-    finally:
-        shutil.rmtree(cwd, ignore_errors=True)
+    with open(path, "wb") as f:
+        block = b"a" * (1 << 20)
+        for _ in range(SIZE // len(block)):
+            f.write(block)
+        f.write(b"a" * (SIZE % len(block)))
+    code, screen, _ = e2e.piped(["RIGA.TXT"], keys, cwd, timeout=240)
+    rows = screen.rstrip("\n").split("\n")
+    assert code == 3 and rows[-1].strip() == PAUSE, f"({code})\n{screen}"
+    assert "ERRORE" not in screen, screen
+    assert digest_of_file(path) == expected(), "il testo non è quello atteso"
+    assert sorted(os.listdir(cwd)) == ["RIGA.BAK", "RIGA.TXT"], os.listdir(cwd)
+
+
+for name, answers, more_keys, expected in OPERATIONS:
+    e2e.check(functools.partial(reaches_its_pause, e2e.operation(name).keys(**answers) + more_keys, expected),
+              name=name)
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

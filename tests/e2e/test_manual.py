@@ -6,11 +6,11 @@ at the menu), so a key added or a label changed shows up here until both pages f
 
 Usage: test_manual.py PATH/zorva
 """
+import functools
 import os
 import re
 import shutil
 import subprocess
-import tempfile
 from pathlib import Path
 
 import zorva_e2e as e2e
@@ -20,18 +20,19 @@ PAGES = [SOURCE_DIR / "man" / "zorva.1", SOURCE_DIR / "man" / "it" / "zorva.1"]
 MENU_ENTRY = re.compile(r"\[(.)\] (\S+(?: \S+)*)")  # "[Z] Imposta N Caratteri per Riga"
 
 
-def check_renders_cleanly(page):
+def renders_cleanly(page, cwd):
+    if not shutil.which("man"):
+        e2e.skip("man non installato (pacchetto man-db), resa delle pagine non controllata")
     env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
     done = subprocess.run(["man", "--warnings", "-l", str(page)], env=env, capture_output=True, text=True)
     assert done.returncode == 0 and done.stderr == "", f"{page}:\n{done.stderr}"
     assert "ZORVA" in done.stdout
 
 
-def menu_entries():
+def menu_entries(cwd):
     """{key: label} from the menu as the program shows it, blanks inside labels collapsed."""
-    with tempfile.TemporaryDirectory(prefix="zorva-man-") as work:
-        Path(work, "nota.txt").write_bytes(e2e.dos("prova\n"))
-        code, screen, err = e2e.piped(["nota.txt"], b"", work)
+    Path(cwd, "nota.txt").write_bytes(e2e.dos("prova\n"))
+    code, screen, err = e2e.piped(["nota.txt"], b"", cwd)
     assert code == 3 and "OPERAZIONI POSSIBILI:" in screen, f"uscita {code}\n{screen}\n{err}"
     return entries_of_screen(screen)
 
@@ -48,7 +49,8 @@ def entries_of_screen(screen):
     return entries
 
 
-def check_names_every_key(page, entries):
+def names_every_key(page, cwd):
+    entries = menu_entries(cwd)
     source = page.read_text(encoding="utf-8")
     for key, label in entries.items():
         # Each key is an item: ".B key" and then the label as it stands in the menu.
@@ -58,16 +60,11 @@ def check_names_every_key(page, entries):
     assert re.search(r"^\.B ESC$", source, re.MULTILINE), f"{page}: manca il tasto ESC"
 
 
-def main():
-    entries = menu_entries()
-    for page in PAGES:
-        check_names_every_key(page, entries)
-        if shutil.which("man"):
-            check_renders_cleanly(page)
-        else:
-            print("SALTATO: man non installato (pacchetto man-db), resa delle pagine non controllata")
-    print("manuale: tutto a posto")
+for page in PAGES:
+    name = page.relative_to(SOURCE_DIR / "man")
+    e2e.check(functools.partial(names_every_key, page), name=f"{name}_names_every_key")
+    e2e.check(functools.partial(renders_cleanly, page), name=f"{name}_renders_cleanly")
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -27,8 +27,8 @@ def check_files(cwd):
     assert not os.path.exists(os.path.join(cwd, "$ZORVA$1.TMP"))
 
 
-def main():
-    cwd = e2e.scratch_dir()
+@e2e.check
+def in_a_terminal(cwd):
     make_letter(cwd)
     term = e2e.Tmux(["lettera.txt"], cwd)
     try:
@@ -52,15 +52,19 @@ def main():
         term.close()
     check_files(cwd)
 
-    cwd = e2e.scratch_dir()
+
+@e2e.check
+def piped_to_the_end(cwd):
     make_letter(cwd)
     code, screen, _ = e2e.piped(["lettera.txt"], b"2 \x1bS", cwd)
     assert code == 0, (code, screen)
     assert "1 file usato." in screen, screen
     check_files(cwd)
 
-    # Keys that stop at a prompt: the screen of that prompt, exit code 3, files whole.
-    cwd = e2e.scratch_dir()
+
+@e2e.check
+def piped_keys_that_stop_at_a_prompt(cwd):
+    """The screen of that prompt, exit code 3, files whole."""
     make_letter(cwd)
     code, screen, err = e2e.piped(["lettera.txt"], b"2", cwd)
     assert code == 3, code
@@ -70,4 +74,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -14,12 +14,10 @@ Usage: test_package.py PATH/zorva   (the build directory is the one holding the 
 Exit status 77 (skipped) when dpkg-deb or cpack is missing.
 """
 import gzip
-import os
 import posixpath
 import re
 import shutil
 import subprocess
-import tempfile
 from pathlib import Path
 
 import zorva_e2e as e2e
@@ -36,11 +34,28 @@ def run(*command, cwd=None):
     return done.stdout
 
 
-def build_package(build_dir, out_dir):
+def package_in(cwd):
+    """Builds the package of this build into `cwd`; returns its path."""
+    for tool in ("dpkg-deb", "cpack"):
+        if shutil.which(tool) is None:
+            e2e.skip(f"{tool} non installato")
+    build_dir = Path(e2e.binary()).parent
+    if not (build_dir / "CPackConfig.cmake").exists():
+        e2e.skip(f"{build_dir} non è una cartella di build di CMake")
+    # A build with the sanitizers links their run-time libraries; it is never packaged.
+    if "ZORVA_SANITIZE:BOOL=ON" in (build_dir / "CMakeCache.txt").read_text():
+        e2e.skip("build con i sanitizer: non si impacchetta")
+    out_dir = Path(cwd, "pacchetto")
     run("cpack", "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(out_dir))
     packages = sorted(out_dir.glob("zorva_*.deb"))
     assert len(packages) == 1, f"attesi un pacchetto zorva_*.deb, trovati {packages}"
     return packages[0]
+
+
+def unpacked(package, cwd):
+    root = Path(cwd, "radice")
+    run("dpkg-deb", "-x", str(package), str(root))
+    return root
 
 
 def file_list(package):
@@ -54,7 +69,9 @@ def file_list(package):
     return entries
 
 
-def check_files(entries):
+@e2e.check
+def files(cwd):
+    entries = file_list(package_in(cwd))
     program = entries.get("/usr/lib/zorva/zorva")
     assert program and program[0].startswith("-") and "x" in program[0], f"programma: {program}"
     assert entries.get("/usr/bin/zorva") == ("lrwxrwxrwx", "../lib/zorva/zorva"), entries.get("/usr/bin/zorva")
@@ -90,7 +107,9 @@ def dependency_bounds(text):
     return bounds
 
 
-def check_control(fields):
+@e2e.check
+def control(cwd):
+    fields = control_fields(package_in(cwd))
     assert fields["Package"] == "zorva"
     assert re.fullmatch(r"8\.1\.\d+", fields["Version"]), fields["Version"]
     assert fields["Architecture"] == run("dpkg", "--print-architecture").strip()
@@ -98,18 +117,20 @@ def check_control(fields):
     depends = dependency_bounds(fields["Depends"])
     assert {"libc6", "libstdc++6", "libgcc-s1"} <= depends.keys(), depends
     assert {"libasound2", "cups-client"} <= dependency_bounds(fields.get("Recommends", "")).keys()
-    return depends
 
 
-def check_bounds_cover_program(unpacked, declared):
+@e2e.check
+def dependency_bounds_cover_the_program(cwd):
     """What dpkg-shlibdeps finds in the packaged program must be within the declared bounds."""
     if shutil.which("dpkg-shlibdeps") is None:
-        print("SALTATO: dpkg-shlibdeps manca (pacchetto dpkg-dev), limiti delle dipendenze non controllati")
-        return
+        e2e.skip("dpkg-shlibdeps manca (pacchetto dpkg-dev), limiti delle dipendenze non controllati")
+    package = package_in(cwd)
+    declared = dependency_bounds(control_fields(package)["Depends"])
+    root = unpacked(package, cwd)
     # dpkg-shlibdeps wants to run inside a source package.
-    (unpacked / "debian").mkdir()
-    (unpacked / "debian" / "control").write_text("Source: zorva\n\nPackage: zorva\nArchitecture: any\n")
-    out = run("dpkg-shlibdeps", "-O", "usr/lib/zorva/zorva", cwd=unpacked)
+    (root / "debian").mkdir()
+    (root / "debian" / "control").write_text("Source: zorva\n\nPackage: zorva\nArchitecture: any\n")
+    out = run("dpkg-shlibdeps", "-O", "usr/lib/zorva/zorva", cwd=root)
     needed = dependency_bounds(out.strip().removeprefix("shlibs:Depends="))
     for name, bound in needed.items():
         assert name in declared, f"il programma usa {name}, che il pacchetto non dichiara"
@@ -119,11 +140,12 @@ def check_bounds_cover_program(unpacked, declared):
             assert ok, f"{name}: dichiarato >= {declared[name]}, il programma vuole >= {bound}"
 
 
-def check_lintian(package):
+@e2e.check
+def lintian(cwd):
     """No error and no warning; no hardening note either, which some lintian versions rank as info."""
     if shutil.which("lintian") is None:
-        print("SALTATO: lintian manca (pacchetto lintian), il pacchetto non è passato al vaglio di Debian")
-        return
+        e2e.skip("lintian manca (pacchetto lintian), il pacchetto non è passato al vaglio di Debian")
+    package = package_in(cwd)
     done = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", "--tag-display-limit", "0",
                            str(package)], capture_output=True, text=True)
     complaints = [line for line in done.stdout.splitlines()
@@ -131,8 +153,12 @@ def check_lintian(package):
     assert done.returncode == 0 and not complaints, f"lintian (uscita {done.returncode}):\n{done.stdout}{done.stderr}"
 
 
-def check_documents(unpacked, version):
-    doc = unpacked / DOC_DIR.lstrip("/")
+@e2e.check
+def documents(cwd):
+    """The copyright file names the licence of LICENSE; the changelog's latest entry is this version."""
+    package = package_in(cwd)
+    version = control_fields(package)["Version"]
+    doc = unpacked(package, cwd) / DOC_DIR.lstrip("/")
     copyright_text = (doc / "copyright").read_text(encoding="utf-8")
     assert re.match(r"Format: https?://\S+/copyright-format/1\.0/?\n", copyright_text), copyright_text[:200]
     assert re.search(r"^License: GPL-3\+$", copyright_text, re.MULTILINE), "copyright: manca la licenza GPL-3+"
@@ -143,20 +169,27 @@ def check_documents(unpacked, version):
         f"changelog: l'ultima voce è {latest!r}, il pacchetto è {version}"
 
 
-def check_compressed_reproducibly(unpacked, entries):
+@e2e.check
+def compressed_reproducibly(cwd):
+    package = package_in(cwd)
+    entries = file_list(package)
+    root = unpacked(package, cwd)
     for path in entries:
         if path.endswith(".gz"):
-            header = (unpacked / path.lstrip("/")).read_bytes()[:10]
+            header = (root / path.lstrip("/")).read_bytes()[:10]
             flags, mtime = header[3], int.from_bytes(header[4:8], "little")
             assert header[:2] == b"\x1f\x8b" and mtime == 0 and not flags & 0x08, \
                 f"{path}: compresso con nome o data (gzip -n)"
 
 
-def check_readme_links(unpacked, entries):
+@e2e.check
+def readme_links(cwd):
     """Every relative link of the installed README leads to a file of the package."""
+    package = package_in(cwd)
+    entries = file_list(package)
     readme = f"{DOC_DIR}/README.md"
     assert readme in entries, f"manca {readme} nel pacchetto"
-    text = (unpacked / readme.lstrip("/")).read_text(encoding="utf-8")
+    text = (unpacked(package, cwd) / readme.lstrip("/")).read_text(encoding="utf-8")
     for target in MARKDOWN_LINK.findall(text):
         if re.match(r"[a-z][a-z0-9+.-]*:", target, re.IGNORECASE) or target.startswith("#"):
             continue
@@ -165,45 +198,17 @@ def check_readme_links(unpacked, entries):
             f"il README installato rimanda a {target}, che il pacchetto non installa ({path})"
 
 
-def check_packaged_program_runs(unpacked):
-    work = unpacked / "lavoro"
+@e2e.check
+def packaged_program_runs(cwd):
+    root = unpacked(package_in(cwd), cwd)
+    work = root / "lavoro"
     work.mkdir()
     (work / "nota.txt").write_bytes(e2e.dos("ciao\n"))
-    done = subprocess.run([str(unpacked / "usr" / "bin" / "zorva"), "nota.txt"], input=b"2 \x1bS", cwd=work,
+    done = subprocess.run([str(root / "usr" / "bin" / "zorva"), "nota.txt"], input=b"2 \x1bS", cwd=work,
                           capture_output=True, timeout=60)
     assert done.returncode == 0, (done.returncode, done.stdout, done.stderr)
     assert (work / "nota.txt").read_bytes() == e2e.dos("CIAO\n")
 
 
-def main():
-    for tool in ("dpkg-deb", "cpack"):
-        if shutil.which(tool) is None:
-            e2e.skip(f"{tool} non installato")
-    build_dir = Path(e2e.binary()).parent
-    if not (build_dir / "CPackConfig.cmake").exists():
-        e2e.skip(f"{build_dir} non è una cartella di build di CMake")
-    # A build with the sanitizers links their run-time libraries; it is never packaged.
-    if "ZORVA_SANITIZE:BOOL=ON" in (build_dir / "CMakeCache.txt").read_text():
-        e2e.skip("build con i sanitizer: non si impacchetta")
-    root = Path(tempfile.mkdtemp(prefix="zorva-deb-"))
-    try:
-        package = build_package(build_dir, root / "pacchetto")
-        entries = file_list(package)
-        check_files(entries)
-        fields = control_fields(package)
-        declared = check_control(fields)
-        unpacked = root / "radice"
-        run("dpkg-deb", "-x", str(package), str(unpacked))
-        check_documents(unpacked, fields["Version"])
-        check_compressed_reproducibly(unpacked, entries)
-        check_readme_links(unpacked, entries)
-        check_bounds_cover_program(unpacked, declared)
-        check_packaged_program_runs(unpacked)
-        check_lintian(package)
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print("pacchetto: tutto a posto")
-
-
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -7,13 +7,11 @@ Usage: test_print.py ZORVA_BINARY   (exit status 77 when tmux is missing or the 
 run in a terminal yet)
 """
 import os
-import sys
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import zorva_e2e  # noqa: E402
-from zorva_e2e import Tmux  # noqa: E402
+import zorva_e2e
+from zorva_e2e import Tmux
 
 ROWS = [f"Riga {i} della lettera, già scritta perché sia stampata." for i in range(1, 101)]
 NUMBER_ROW = " " * 38 + "  {}"
@@ -45,8 +43,8 @@ def answer(tmux, question, *keys):
         tmux.keys(key)
 
 
-def main():
-    work = zorva_e2e.scratch_dir()
+@zorva_e2e.check
+def preview_print_and_the_way_out(work):
     _, screen, _ = zorva_e2e.piped(["--version"], b"", work)
     if "ZORVA" not in screen:
         zorva_e2e.skip("il programma non gira ancora nel terminale")
@@ -109,9 +107,7 @@ def main():
     assert printed == expected_print(), f"stampato:\n{printed!r}"
     leftovers = [n for n in os.listdir(work) if n.upper().startswith("$ZORVA$")]
     assert not leftovers, f"file di lavoro rimasti: {leftovers}"
-    print("PASSED: stampa, anteprima e uscita nel terminale")
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    zorva_e2e.run()

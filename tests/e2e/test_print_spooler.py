@@ -11,19 +11,14 @@ run in piped mode yet.
 
 import os
 import subprocess
-import sys
-import tempfile
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE))
-
-from test_cups_print import CaptureSpooler, skip_reason  # noqa: E402
-import zorva_e2e  # noqa: E402
+import zorva_e2e
+from cups_spooler import CaptureSpooler, skip_reason
 
 # 10 rows a page without numbers, 80 columns, no lone lines, to PRN (the name proposed), nothing
-# before or after the rows.
-ANSWERS = "10\r\r\rn\r\r0\r\r\r\r"
+# before or after the rows; the keys stop in the print menu.
+TO_THE_PRINT_MENU = zorva_e2e.operation("print_formatter").answers(numbers="n", lone=0, to="")
 
 
 def run_program(binary, cwd, env, keys):
@@ -32,26 +27,27 @@ def run_program(binary, cwd, env, keys):
     return done.returncode, done.stdout.decode("utf-8", "replace")
 
 
-def main():
+@zorva_e2e.check
+def each_print_run_is_one_job(cwd):
     binary = zorva_e2e.binary()
     reason = skip_reason()
     if reason:
         zorva_e2e.skip(reason)
-    probe = tempfile.mkdtemp(prefix="zorva-e2e-")
-    _, screen, _ = zorva_e2e.piped(["--version"], b"", probe)
+    _, screen, _ = zorva_e2e.piped(["--version"], b"", cwd)
     if "ZORVA" not in screen:
         zorva_e2e.skip("il programma non gira ancora in modo piped")
 
     rows = [f"Riga {i}: perché la città è più bella" for i in range(1, 16)]
     text = zorva_e2e.dos("\n".join(rows) + "\n")
-    work = zorva_e2e.scratch_dir()
-    (Path(work) / "lettera.txt").write_bytes(text)
+    work = Path(cwd, "lavoro")  # beside the spooler's own files
+    work.mkdir()
+    (work / "lettera.txt").write_bytes(text)
 
     page1 = "".join(r + "\r\n" for r in rows[:10])
     page2 = "".join(r + "\r\n" for r in rows[10:]) + "\r\n" * 5  # the rest of the sheet
-    with CaptureSpooler() as spooler:
+    with CaptureSpooler(cwd) as spooler:
         # All pages (a pause between them), then the odd pages, then a run stopped at its start.
-        keys = "S" + ANSWERS + "S  " + "D " + "S\x1b" + "\x1b \x1bS"
+        keys = TO_THE_PRINT_MENU + "S  " + "D " + "S\x1b" + "\x1b \x1bS"
         code, screen = run_program(binary, work, spooler.env(), keys)
         assert code == 0, f"exit {code}:\n{screen}"
         jobs = spooler.wait_for_jobs(2)
@@ -60,10 +56,7 @@ def main():
         assert jobs[2].decode("utf-8") == page1, f"second job:\n{jobs[2]!r}"
     leftovers = [n for n in os.listdir(work) if n.upper().startswith("$ZORVA$")]
     assert not leftovers, f"work files left: {leftovers}"
-    print("PASSED: each print run to PRN reaches the spooler as one job of UTF-8; none for a run "
-          "that sends nothing")
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    zorva_e2e.run()

@@ -6,7 +6,6 @@ Usage: test_restore.py ZORVA_BINARY
 Exit status 77 (skipped) when tmux is missing or the program does not run in a terminal.
 """
 import os
-import shutil
 import time
 
 import zorva_e2e as e2e
@@ -27,8 +26,8 @@ def wait_for_menu(session, timeout=10):
     raise AssertionError("il menu non compare:\n" + "\n".join(session.screen()))
 
 
-def main():
-    work = e2e.scratch_dir()
+@e2e.check
+def upper_case_undone_from_the_backup(work):
     name = os.path.join(work, "lettera.txt")
     original = e2e.dos("\n".join(LINES) + "\n")
     with open(name, "wb") as f:
@@ -71,8 +70,7 @@ def main():
         assert session.exit_status() == 0
     finally:
         session.close()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

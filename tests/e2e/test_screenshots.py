@@ -11,32 +11,46 @@ comes with the system's Python, so the test runs itself again under it when the 
 started it lacks Pillow.
 """
 import os
+import shutil
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 TOOLS = Path(__file__).resolve().parents[2] / "tools"
 
 
-def ensure_pillow():
+def have_pillow():
     try:
         import PIL  # noqa: F401
     except ImportError:
-        if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON):
-            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, __file__] + sys.argv[1:])
-        e2e.skip("Pillow (python3-pil) non installato")
+        return False
+    return True
 
+
+# Pillow comes with the system's Python: run again under it when this Python lacks Pillow.
+if not have_pillow() and os.path.exists(SYSTEM_PYTHON) \
+        and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON):
+    os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, __file__] + sys.argv[1:])
 
 import zorva_e2e as e2e  # noqa: E402
 
-ensure_pillow()
 sys.path.insert(0, str(TOOLS))
 import screenshots  # noqa: E402
-from PIL import Image  # noqa: E402
 
 BLUE, RED, LIGHT_CYAN, BLACK, GREY = (0, 0, 0xAA), (0xAA, 0, 0), (0x55, 0xFF, 0xFF), (0, 0, 0), (0xAA, 0xAA, 0xAA)
+
+
+def needs_the_drawing():
+    if not have_pillow():
+        e2e.skip("Pillow (python3-pil) non installato")
+    if not screenshots.FONT.exists():
+        e2e.skip(f"{screenshots.FONT} non installato")
+
+
+def picture(path):
+    from PIL import Image
+    return Image.open(path).convert("RGB")
 
 
 def cell_pixels(image, column, row):
@@ -46,7 +60,9 @@ def cell_pixels(image, column, row):
     return {colour for _, colour in box.getcolors(width * height)}
 
 
-def check_drawing(out):
+@e2e.check
+def colours_drawn_as_the_pc_colours(cwd):
+    needs_the_drawing()
     # Row 0: blue background (terminal 44) with light cyan (96), then the default colours;
     # row 1: red (41) carried on from an SGR state that is not repeated, then a 256-colour and an
     # RGB background; row 2: reverse video of the default colours.
@@ -54,9 +70,9 @@ def check_drawing(out):
                "\x1b[41m \x1b[48;5;4m \x1b[48;2;0;0;170m \x1b[0m\n"
                "\x1b[7m \x1b[0m\n")
     grid = screenshots.parse_capture(capture)
-    path = out / "prova.png"
+    path = Path(cwd, "prova.png")
     screenshots.render(grid, None, path)
-    image = Image.open(path).convert("RGB")
+    image = picture(path)
     cases = [((0, 0), {BLUE, LIGHT_CYAN}), ((1, 0), {BLUE}), ((2, 0), {BLACK}),
              ((0, 1), {RED}), ((1, 1), {BLUE}), ((2, 1), {BLUE}), ((0, 2), {GREY}), ((5, 5), {BLACK})]
     for (column, row), expected in cases:
@@ -68,33 +84,27 @@ def check_drawing(out):
     assert screenshots.plain_text(grid).startswith("A\n\n\n"), screenshots.plain_text(grid)
 
 
-def check_scenes(out):
+@e2e.check
+def every_scene_made_again(cwd):
+    needs_the_drawing()
+    if shutil.which("tmux") is None:
+        e2e.skip("tmux non installato")
+    out = Path(cwd)
     done = subprocess.run([SYSTEM_PYTHON if os.path.exists(SYSTEM_PYTHON) else sys.executable,
                            str(TOOLS / "screenshots.py"), "--binary", e2e.binary(), "--out", str(out)],
                           capture_output=True, text=True, timeout=600)
     assert done.returncode == 0, f"screenshots.py non riuscito:\n{done.stdout}{done.stderr}"
     size = None
     for name in screenshots.SCENES:
-        image = Image.open(out / f"{name}.png").convert("RGB")
+        image = picture(out / f"{name}.png")
         size = size or image.size
         assert image.size == size, f"{name}.png ha misure diverse: {image.size}"
     menu = (out / "menu.txt").read_text(encoding="utf-8")
     assert "OPERAZIONI POSSIBILI:" in menu and "[Z] Imposta N Caratteri per Riga" in menu, menu
     # The menu is drawn on blue: colours came from the real terminal, not a plain capture.
-    blank_cell = cell_pixels(Image.open(out / "menu.png").convert("RGB"), 79, 22)
+    blank_cell = cell_pixels(picture(out / "menu.png"), 79, 22)
     assert blank_cell == {BLUE}, f"lo sfondo del menù non è blu: {blank_cell}"
 
 
-def main():
-    for what, ok in (("tmux", subprocess.run(["which", "tmux"], capture_output=True).returncode == 0),
-                     (str(screenshots.FONT), screenshots.FONT.exists())):
-        if not ok:
-            e2e.skip(f"{what} non installato")
-    with tempfile.TemporaryDirectory(prefix="zorva-foto-") as out:
-        check_drawing(Path(out))
-        check_scenes(Path(out))
-    print("immagini: tutto a posto")
-
-
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -5,7 +5,6 @@ field or taken for a key, keys typed while the screen cannot be shown do nothing
 terminal leaves the text whole and no work file. Pasted text is typed only into a field, without
 its line ends; at the menu, a question or a pause it does nothing, from a terminal or a script."""
 import os
-import shutil
 import signal
 import subprocess
 import time
@@ -18,7 +17,6 @@ def resize(term, columns, rows):
     time.sleep(0.3)
 
 
-LETTER = "Cara Anna,\nciao.\n"
 LONG_TEXT = "".join(f"riga numero {i} della lettera, con qualche parola in più per riempire.\n" for i in range(1, 61))
 
 
@@ -30,7 +28,7 @@ def garble(term):
     time.sleep(0.3)
 
 
-def paste(term, text):
+def paste_text(term, text):
     """Pastes `text` as the terminal pastes for a program that asked for bracketed pastes (tmux
     sends each line end as a carriage return)."""
     term.tmux("set-buffer", text)
@@ -58,7 +56,8 @@ def survives_resize_and_garbage(term, shown):
     assert term.screen() == before, "\n".join(term.screen())
 
 
-def check_viewer_and_preview(cwd):
+@e2e.check
+def viewer_and_preview(cwd):
     """The viewer's pause and the print preview keep their screen; the terminal is closed in the
     print menu, whose work files go with the program."""
     with open(os.path.join(cwd, "lunga.txt"), "wb") as f:
@@ -94,7 +93,8 @@ def check_viewer_and_preview(cwd):
     assert not [n for n in os.listdir(cwd) if n.startswith("$ZORVA$")], os.listdir(cwd)
 
 
-def check_field_in_operation(cwd):
+@e2e.check
+def field_in_an_operation(cwd):
     """The width asked by 'Z' gets only the digits typed around a resize and garbage."""
     with open(os.path.join(cwd, "lunga.txt"), "wb") as f:
         f.write(e2e.dos(LONG_TEXT))
@@ -129,53 +129,18 @@ def check_field_in_operation(cwd):
     assert 30 < widest <= 40, widest  # cut at a space before column 40
 
 
-def check_paste(cwd):
-    """A paste with line ends among its letters: nothing at the menu, the ESC question and both
-    pauses; at the pattern prompt its characters are typed and its line end does not submit."""
-    term = e2e.Tmux([], cwd)
-    try:
-        term.wait_for("Dammi i nomi dei file")
-        paste(term, "lett\nera.txt")
-        rows = term.wait_for("lettera.txt")
-        prompt_row = next(r for r in rows if "Dammi i nomi" in r)
-        assert prompt_row.rstrip().endswith("lettera.txt"), prompt_row
-        assert not any("OPERAZIONI POSSIBILI:" in r for r in rows), "\n".join(rows)
-        term.keys("Enter")
-        menu = term.wait_for("OPERAZIONI POSSIBILI:")
-        paste(term, "x2\nZ\n1")
-        assert term.screen() == menu, "\n".join(term.screen())
-        term.keys("Escape")
-        question = term.wait_for("Vuoi veramente finire")
-        paste(term, "S\n")
-        assert term.screen() == question, "\n".join(term.screen())
-        term.keys("N")
-        term.wait_for("OPERAZIONI POSSIBILI:")
-        term.keys("0")  # the information text, then the closing pause
-        for pause in ("Premere un tasto per continuare", "[Fatto, Premi un Tasto]"):
-            shown = term.wait_for(pause)
-            paste(term, "2\n")
-            assert term.screen() == shown, "\n".join(term.screen())
-            term.keys("Space")
-        term.wait_for("OPERAZIONI POSSIBILI:")
-        assert term.leave_menu() == 0
-    finally:
-        term.close()
-    with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
-        assert f.read() == e2e.dos(LETTER)
-
-    # A script's paste is decoded the same way: the menu drops it, ESC S leaves.
-    code, screen, _ = e2e.piped(["lettera.txt"], b"\x1b[200~2\r\x1b[201~\x1bS", cwd)
-    assert code == 0, screen
-    with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
-        assert f.read() == e2e.dos(LETTER)
+LETTER = e2e.dos("Cara Anna,\nciao.\n")
 
 
-def main():
-    cwd = e2e.scratch_dir()
+def write_letter(cwd):
     with open(os.path.join(cwd, "lettera.txt"), "wb") as f:
-        f.write(e2e.dos(LETTER))
+        f.write(LETTER)
 
-    # The menu survives a terminal too small to show it, and a key typed then does nothing.
+
+@e2e.check
+def menu_in_a_terminal_too_small(cwd):
+    """The menu survives a terminal too small to show it, and a key typed then does nothing."""
+    write_letter(cwd)
     term = e2e.Tmux(["lettera.txt"], cwd)
     try:
         before = term.wait_for("OPERAZIONI POSSIBILI:")
@@ -191,10 +156,14 @@ def main():
     finally:
         term.close()
     with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
-        assert f.read() == e2e.dos(LETTER)
+        assert f.read() == LETTER
 
-    # The pattern prompt: truncated sequences and invalid UTF-8 type nothing; a resize in the
-    # middle of typing keeps the field.
+
+@e2e.check
+def pattern_prompt_and_a_terminal_closed_at_a_prompt(cwd):
+    """Truncated sequences and invalid UTF-8 type nothing; a resize in the middle of typing keeps
+    the field. Then the terminal is closed at a prompt: the program ends, the file untouched."""
+    write_letter(cwd)
     term = e2e.Tmux([], cwd)
     try:
         term.wait_for("Dammi i nomi dei file")
@@ -213,23 +182,58 @@ def main():
         assert prompt_row.rstrip().endswith("lettera.txt"), prompt_row
         term.keys("Enter")
         term.wait_for("OPERAZIONI POSSIBILI:")
-        # The terminal is closed at a prompt: the program ends, the file untouched.
         term.keys("Escape")
         term.wait_for("Vuoi veramente finire")
         assert hang_up(term) == 128 + signal.SIGHUP
     finally:
         term.close()
     with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
-        assert f.read() == e2e.dos(LETTER)
+        assert f.read() == LETTER
     assert not os.path.exists(os.path.join(cwd, "$ZORVA$1.TMP"))
 
-    check_paste(cwd)
-    shutil.rmtree(cwd, ignore_errors=True)
-    for check in (check_viewer_and_preview, check_field_in_operation):
-        cwd = e2e.scratch_dir()
-        check(cwd)
-        shutil.rmtree(cwd, ignore_errors=True)
+
+@e2e.check
+def paste(cwd):
+    """A paste with line ends among its letters: nothing at the menu, the ESC question and both
+    pauses; at the pattern prompt its characters are typed and its line end does not submit."""
+    write_letter(cwd)
+    term = e2e.Tmux([], cwd)
+    try:
+        term.wait_for("Dammi i nomi dei file")
+        paste_text(term, "lett\nera.txt")
+        rows = term.wait_for("lettera.txt")
+        prompt_row = next(r for r in rows if "Dammi i nomi" in r)
+        assert prompt_row.rstrip().endswith("lettera.txt"), prompt_row
+        assert not any("OPERAZIONI POSSIBILI:" in r for r in rows), "\n".join(rows)
+        term.keys("Enter")
+        menu = term.wait_for("OPERAZIONI POSSIBILI:")
+        paste_text(term, "x2\nZ\n1")
+        assert term.screen() == menu, "\n".join(term.screen())
+        term.keys("Escape")
+        question = term.wait_for("Vuoi veramente finire")
+        paste_text(term, "S\n")
+        assert term.screen() == question, "\n".join(term.screen())
+        term.keys("N")
+        term.wait_for("OPERAZIONI POSSIBILI:")
+        term.keys("0")  # the information text, then the closing pause
+        for pause in ("Premere un tasto per continuare", "[Fatto, Premi un Tasto]"):
+            shown = term.wait_for(pause)
+            paste_text(term, "2\n")
+            assert term.screen() == shown, "\n".join(term.screen())
+            term.keys("Space")
+        term.wait_for("OPERAZIONI POSSIBILI:")
+        assert term.leave_menu() == 0
+    finally:
+        term.close()
+    with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
+        assert f.read() == LETTER
+
+    # A script's paste is decoded the same way: the menu drops it, ESC S leaves.
+    code, screen, _ = e2e.piped(["lettera.txt"], b"\x1b[200~2\r\x1b[201~\x1bS", cwd)
+    assert code == 0, screen
+    with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
+        assert f.read() == LETTER
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -1,6 +1,6 @@
 """'Y', 'U', '9', 'D' and 'F' on a generated text, in piped mode, give what tr, sed and uniq give."""
+import functools
 import os
-import shutil
 import subprocess
 
 import zorva_e2e as e2e
@@ -12,18 +12,19 @@ PAIRS = [("la", "LA"), ("casa", "dimora"), ("del", "dello"), (" e ", " ed "), ("
 PAIR_FILE = b"".join(f"{a.replace(' ', '_')} {b.replace(' ', '_')}\r\n".encode() for a, b in PAIRS)
 SED_PAIRS = "; ".join(f"s/{a}/{b}/g" for a, b in PAIRS)
 
-# Menu keys with their answers, the closing pause, ESC and S; the tool that does the same; and
-# files the operation reads.
+# The operation with its answers, the tool that does the same, and files the operation reads.
 CASES = [
-    ("Y", b"Y \x1bS", ["tr", "-s", " "], {}),
-    ("U", b"U \x1bS", ["tr", "-s", "\r"], {}),
-    ("9", b"9\r \x1bS", ["sed", "s/\t/        /g"], {}),  # the proposed 8 spaces
-    ("D", b"D \x1bS", ["uniq"], {}),  # lines over 220 bytes and their repeats included
-    ("F", b"Fp.sos\r \x1bS", ["sed", SED_PAIRS], {"p.sos": PAIR_FILE}),
+    ("spaces", {}, ["tr", "-s", " "], {}),
+    ("carriage_returns", {}, ["tr", "-s", "\r"], {}),
+    ("tabs", {}, ["sed", "s/\t/        /g"], {}),  # the proposed 8 spaces
+    ("repeated_lines", {}, ["uniq"], {}),  # lines over 220 bytes and their repeats included
+    ("pairs", {"pairs": "p.sos"}, ["sed", SED_PAIRS], {"p.sos": PAIR_FILE}),
 ]
 
 
+@functools.cache
 def generated_text():
+    """Made once for every check."""
     generator = os.path.join(os.path.dirname(e2e.binary()), "zorva_gen_text")
     if not os.path.exists(generator):
         e2e.skip("generatore di testo non costruito")
@@ -39,25 +40,28 @@ def first_difference(a, b):
     return min(len(a), len(b))
 
 
-def main():
+def gives_what_the_tool_gives(keys, tool, files, cwd):
     text = generated_text()
-    for key, keys, tool, files in CASES:
-        expected = subprocess.run(tool, input=text, capture_output=True, check=True).stdout
-        cwd = e2e.scratch_dir()
-        path = os.path.join(cwd, "testo.txt")
-        with open(path, "wb") as f:
-            f.write(text)
-        for name, content in files.items():
-            with open(os.path.join(cwd, name), "wb") as f:
-                f.write(content)
-        code, screen, err = e2e.piped(["testo.txt"], keys, cwd)
-        assert code == 0, (key, code, screen, err)
-        with open(path, "rb") as f:
-            result = f.read()
-        assert result == expected, (f"'{key}' e {' '.join(tool)!r} differiscono dal byte "
-                                    f"{first_difference(result, expected)}")
-        shutil.rmtree(cwd)
+    expected = subprocess.run(tool, input=text, capture_output=True, check=True).stdout
+    path = os.path.join(cwd, "testo.txt")
+    with open(path, "wb") as f:
+        f.write(text)
+    for name, content in files.items():
+        with open(os.path.join(cwd, name), "wb") as f:
+            f.write(content)
+    # The closing pause answered, then the file is left.
+    code, screen, err = e2e.piped(["testo.txt"], keys + " \x1bS", cwd)
+    assert code == 0, (code, screen, err)
+    with open(path, "rb") as f:
+        result = f.read()
+    assert result == expected, (f"{' '.join(tool)!r} differisce dal byte "
+                                f"{first_difference(result, expected)}")
+
+
+for name, answers, tool, files in CASES:
+    e2e.check(functools.partial(gives_what_the_tool_gives, e2e.operation(name).keys(**answers), tool, files),
+              name=name)
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -12,8 +12,8 @@ def check_rows(rows):
     assert "Se si passa \"/Beep\" (o \"/B\") si abiliteranno i suoni." in text, text
 
 
-def main():
-    cwd = e2e.scratch_dir()
+@e2e.check
+def in_a_terminal(cwd):
     term = e2e.Tmux(["/?"], cwd)
     try:
         assert term.exit_status() == 0
@@ -28,6 +28,9 @@ def main():
     finally:
         term.close()
 
+
+@e2e.check
+def piped_help_and_version(cwd):
     for option in ("?", "--help", "/?"):
         code, screen, _ = e2e.piped([option], b"", cwd)
         assert code == 0, (option, code)
@@ -37,4 +40,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -7,8 +7,8 @@ import zorva_e2e as e2e
 TEXT = e2e.dos("Primo rigo.\nLa Casa bianca,\nuna CASA e un'altra casa.\nperché no\n")
 
 
-def main():
-    cwd = e2e.scratch_dir()
+@e2e.check
+def record_on_the_screen(cwd):
     path = os.path.join(cwd, "testo.txt")
     with open(path, "wb") as f:
         f.write(TEXT)
@@ -43,4 +43,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "temp_dir.h"
+
 namespace zorva {
 namespace {
 
@@ -62,9 +64,8 @@ TEST(AlsaSpeaker, PlaysTheErrorMelodyAtItsFrequencies) {
     GTEST_SKIP() << "sox is not installed (Debian package sox)";
   }
 
-  std::string dir_template = std::filesystem::temp_directory_path() / "zorva_alsa_XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template.data()), nullptr);
-  const std::filesystem::path dir = dir_template;
+  const testing::TempDir scratch;
+  const std::filesystem::path dir = scratch.path();
   const std::string wav = (dir / "tones.wav").string();
   const std::string config = (dir / "asound.conf").string();
   std::ofstream(config) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n"
@@ -90,13 +91,12 @@ TEST(AlsaSpeaker, PlaysTheErrorMelodyAtItsFrequencies) {
     const double peak = PeakFrequency(wav, i * per_tone, per_tone);
     EXPECT_NEAR(peak, tones[i], tones[i] * 0.02) << "tone " << i + 1;
   }
-  std::filesystem::remove_all(dir);
 }
 
 // The library's complaints about a missing device would be written over the screen.
 TEST(AlsaSpeaker, SilentWithoutADevice) {
-  std::string dir = std::filesystem::temp_directory_path() / "zorva_alsa_XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const testing::TempDir scratch;
+  const std::string& dir = scratch.path();
   std::ofstream(dir + "/asound.conf") << "pcm.!default { type zorva_missing }\n";
   setenv("ALSA_CONFIG_PATH", (dir + "/asound.conf").c_str(), 1);
   const std::string messages = dir + "/stderr";
@@ -115,7 +115,6 @@ TEST(AlsaSpeaker, SilentWithoutADevice) {
   fclose(capture);
   unsetenv("ALSA_CONFIG_PATH");
   EXPECT_EQ(std::filesystem::file_size(messages), 0u) << OutputOf("cat '" + messages + "'");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

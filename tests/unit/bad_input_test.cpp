@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "operation_keys.h"
 #include "platform/machine.h"
 #include "platform/text.h"
 #include "program_harness.h"
@@ -19,6 +20,7 @@
 namespace zorva {
 namespace {
 
+using testing::BuildDirectory;
 using testing::Exists;
 using testing::ProgramHarness;
 using testing::ReadFile;
@@ -41,11 +43,7 @@ class KeysToThePause : public KeySource {
       if (before_key_) before_key_(next_);
       return {static_cast<uint8_t>(keys_[next_++])};
     }
-    for (int row = 1; row <= Screen::kRows; ++row) {
-      if (TheMachine().screen.RowBytes(row).find("[Fatto, Premi un Tasto]") != std::string::npos) {
-        throw ProgramEnd{kAtPause};
-      }
-    }
+    if (ScreenRows().find("[Fatto, Premi un Tasto]") != std::string::npos) throw ProgramEnd{kAtPause};
     if (++extra_keys_ > 5000) throw ProgramEnd{kGaveUp};
     return {' '};
   }
@@ -58,59 +56,51 @@ class KeysToThePause : public KeySource {
   int extra_keys_ = 0;
 };
 
-// The companion files of the build, as installed beside the program.
-std::string ProgramDirectory() {
-  return std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
-}
-
 // Runs the program on `name` with the operation's keys; the run ends at the closing pause.
 int RunToThePause(ProgramHarness& program, const std::string& name, const std::string& keys,
                   std::function<void(size_t)> before_key = {}) {
   KeysToThePause source(keys, std::move(before_key));
   TheMachine().keys = &source;
-  const int code = program.Run({name}, "", ProgramDirectory());
+  const int code = program.Run({name}, "", BuildDirectory());
   TheMachine().keys = &program.keys();
   return code;
 }
 
-struct Operation {
+// An operation of tests/operations.tsv with the answers these texts get.
+struct AnsweredOperation {
   const char* name;
-  std::string keys;  // the menu key and the answers to its questions
-  bool rewrites;     // the operation writes the text itself
-  std::string then;  // keys the operation reads once it has read the text
+  testing::Answers answers = {};
 };
 
-void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
+void PrintTo(const AnsweredOperation& op, std::ostream* os) { *os << op.name; }
 
-const Operation kOperations[] = {
-    {"information", "0", false},
-    {"lower_case", "1", true},
-    {"upper_case", "2", true},
-    {"line_starts", "3", true},
-    {"empty_lines", "4", true},
-    {"sentences", "5", true},
-    {"characters", "CS\r\r", true},
-    {"line_width", "Z20\rN", true},
-    {"html", "H", true},
-    {"pairs", "F\r", true},
-    {"contraction", "O1N", true},
-    {"carriage_returns", "U", true},
-    {"spaces", "Y", true},
-    {"tabs", "9\r", true},
-    {"repeated_lines", "D", true},
-    {"word_index", "I\r\r\r\r\r", false},
-    {"word_search", "P\r\r\r\r\rriga\rR.TXT\r", false},
-    {"foreign_characters", "E\r\r\r\r\r\r\r\r\rR.TXT\r", false},
-    {"scrambled_copy", "R1C", false},
-    {"unscrambled_copy", "T1L", false},
-    {"viewer", "V", false},
-    {"viewer_with_numbers", "M", false},
-    // 10 rows a page with numbers, 20 columns, 2 lone lines: every pass of the formatter; to the
-    // null device; out of the print menu.
-    {"print_formatter", "S10\r20\r\rs\r\r2\rnul\r\r\r", false, "\x1b"},
-    // Continuous paper cut at 20 columns, printed to the null device without a pause.
-    {"print_run", "S0\r20\r\rnul\r\r\r", false, "S \x1b"},
-    {"restore", "AS", true},
+const AnsweredOperation kOperations[] = {
+    {"information"},
+    {"lower_case"},
+    {"upper_case"},
+    {"line_starts"},
+    {"empty_lines"},
+    {"sentences"},
+    {"characters"},
+    {"line_width"},
+    {"html"},
+    {"pairs"},
+    {"contraction"},
+    {"carriage_returns"},
+    {"spaces"},
+    {"tabs"},
+    {"repeated_lines"},
+    {"word_index"},
+    {"word_search"},
+    {"foreign_characters"},
+    {"scrambled_copy", {{"mode", "C"}}},
+    {"unscrambled_copy"},
+    {"viewer"},
+    {"viewer_with_numbers"},
+    // 20 columns: lines of these texts are cut too.
+    {"print_formatter", {{"width", "20"}}},
+    {"print_run", {{"width", "20"}}},
+    {"restore"},
 };
 
 bool NoWorkFileLeft() {
@@ -148,7 +138,7 @@ const OddText kOddTexts[] = {
     {"empty", ""},
 };
 
-class OddTextTest : public ::testing::TestWithParam<std::tuple<OddText, Operation>> {};
+class OddTextTest : public ::testing::TestWithParam<std::tuple<OddText, AnsweredOperation>> {};
 
 TEST_P(OddTextTest, RunsToThePauseAndLosesNothing) {
   const auto& [text, op] = GetParam();
@@ -156,12 +146,13 @@ TEST_P(OddTextTest, RunsToThePauseAndLosesNothing) {
   WriteFile("t.txt", text.content);
   testing::SetOldStamp("t.txt");
   ProgramHarness program;
-  ASSERT_EQ(RunToThePause(program, "t.txt", op.keys + op.then), KeysToThePause::kAtPause) << program.AllRows();
+  ASSERT_EQ(RunToThePause(program, "t.txt", testing::OperationKeys(op.name, op.answers)), KeysToThePause::kAtPause)
+      << program.AllRows();
   EXPECT_EQ(program.AllRows().find("!!! ERRORE !!!"), std::string::npos) << program.AllRows();
   EXPECT_EQ(ReadFile("t.BAK"), text.content);
   EXPECT_TRUE(NoWorkFileLeft());
   EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
-  if (!op.rewrites) {
+  if (!testing::Operation(op.name).rewrites) {
     EXPECT_EQ(ReadFile("t.txt"), text.content);
   }
 }
@@ -210,12 +201,12 @@ TEST(LongCompanionLines, AreCutAndTheNextLineStillCounts) {
   WriteFile("t.htm", "<b>casa</b> &amp; &k" + std::string(9000, 'k') + ";\r\n");
   ProgramHarness program;
   const std::string here = dir.path() + "/";
-  KeysToThePause html("H", {});
+  KeysToThePause html(testing::OperationKeys("html"), {});
   TheMachine().keys = &html;
   ASSERT_EQ(program.Run({"t.htm"}, "", here), KeysToThePause::kAtPause) << program.AllRows();
   EXPECT_EQ(ReadFile("t.htm"), "casa & &k" + std::string(9000, 'k') + ";\r\n");
   ProgramHarness again;
-  KeysToThePause pairs("Fcoppie.sos\r", {});
+  KeysToThePause pairs(testing::OperationKeys("pairs", {{"pairs", "coppie.sos"}}), {});
   TheMachine().keys = &pairs;
   ASSERT_EQ(again.Run({"t.htm"}, "", here), KeysToThePause::kAtPause) << again.AllRows();
   EXPECT_EQ(ReadFile("t.htm"), "villa & &k" + std::string(9000, 'k') + ";\r\n");
@@ -247,15 +238,19 @@ TEST_P(OddNameTest, TheFileAndItsDerivedFilesKeepTheirNames) {
   TempDir dir;
   WriteFile(c.file, "ciao\r\n");
   const std::string stem = c.file.substr(0, c.file.size() - 4);
+  // Upper case, a scrambled copy and a word index, each closing pause answered; then out.
+  const std::string keys = testing::OperationKeys("upper_case") + " " + testing::OperationKeys("scrambled_copy") +
+                           " " + testing::OperationKeys("word_index") + " \x1bS";
   ProgramHarness program;
-  ASSERT_EQ(program.Run({c.file}, "2 R1L I\r\r\r\r\r \x1bS", ProgramDirectory()), 0) << program.AllRows();
+  ASSERT_EQ(program.Run({c.file}, keys, BuildDirectory()), 0) << program.AllRows();
   EXPECT_EQ(ReadFile(c.file), "CIAO\r\n");
   EXPECT_EQ(ReadFile(stem + ".BAK"), "ciao\r\n");
-  EXPECT_TRUE(Exists(stem + ".CRT"));
-  EXPECT_TRUE(Exists(stem + ".IND"));
+  EXPECT_TRUE(Exists(testing::WrittenFile("scrambled_copy", c.file)));
+  EXPECT_TRUE(Exists(testing::WrittenFile("word_index", c.file)));
   EXPECT_TRUE(NoWorkFileLeft());
   ProgramHarness again;
-  ASSERT_EQ(again.Run({c.file}, "AS \x1bS", ProgramDirectory()), 0) << again.AllRows();
+  ASSERT_EQ(again.Run({c.file}, testing::OperationKeys("restore") + " \x1bS", BuildDirectory()), 0)
+      << again.AllRows();
   EXPECT_EQ(ReadFile(c.file), "CIAO\r\n") << "the backup of this run holds the upper-cased text";
 }
 
@@ -305,32 +300,33 @@ TEST(NotAText, ADirectoryUnderAPrintWorkFileIsToldByName) {
   WriteFile("t.txt", "ciao\r\n");
   std::filesystem::create_directory("$ZORVA$2.TMP");
   ProgramHarness program;
-  EXPECT_EQ(RunToThePause(program, "t.txt", "S10\r20\r\rs\r\r2\rnul\r\r\r"), KeysToThePause::kAtPause)
+  EXPECT_EQ(RunToThePause(program, "t.txt", testing::AnswerKeys("print_formatter", {{"width", "20"}})),
+            KeysToThePause::kAtPause)
       << program.AllRows();
-  std::string screen;  // rows joined, so that a message wrapped at column 80 reads whole
-  for (int row = 1; row <= Screen::kRows; ++row) screen += program.Row(row);
+  const std::string screen = ScreenFlow();
   EXPECT_NE(screen.find("\"$ZORVA$2.TMP\": \x8A una directory."), std::string::npos) << program.AllRows();
   EXPECT_EQ(screen.find("errore n."), std::string::npos) << program.AllRows();
   EXPECT_TRUE(std::filesystem::is_directory("$ZORVA$2.TMP"));
 }
 
-class VanishedText : public ::testing::TestWithParam<Operation> {};
+class VanishedText : public ::testing::TestWithParam<AnsweredOperation> {};
 
 // The text is removed after it was chosen and backed up, just before the operation starts.
 TEST_P(VanishedText, IsToldAndNotMadeAnew) {
-  const Operation& op = GetParam();
+  const AnsweredOperation& op = GetParam();
   TempDir dir;
   WriteFile("t.txt", "ciao\r\n");
   ProgramHarness program;
-  const int code = RunToThePause(program, "t.txt", op.keys, [](size_t key) {
+  // The text is gone before the operation reads it: none of its keys after that are read.
+  const int code = RunToThePause(program, "t.txt", testing::AnswerKeys(op.name, op.answers), [](size_t key) {
     if (key == 0) std::filesystem::remove("t.txt");
   });
   ASSERT_EQ(code, KeysToThePause::kAtPause) << program.AllRows();
   EXPECT_TRUE(NoWorkFileLeft());
   EXPECT_EQ(ReadFile("t.BAK"), "ciao\r\n");
-  if (op.keys == "AS") {
+  if (op.name == std::string_view("restore")) {
     EXPECT_EQ(ReadFile("t.txt"), "ciao\r\n") << "the restore puts the text back";
-  } else if (op.keys != "0") {
+  } else if (op.name != std::string_view("information")) {
     EXPECT_FALSE(Exists("t.txt"));
     EXPECT_NE(program.AllRows().find("!!! ERRORE !!!"), std::string::npos) << program.AllRows();
     EXPECT_NE(program.AllRows().find("file inesistente"), std::string::npos) << program.AllRows();

@@ -11,22 +11,15 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/testing/device_stall_limit.h"
+#include "temp_dir.h"
 
 namespace zorva {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteScript(const fs::path& path, const std::string& body) {
   std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
@@ -85,14 +78,8 @@ class DevicesTest : public ::testing::Test {
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);  // as the program does: a dead reader gives EPIPE
     ClearDeviceVariables();
-    dir_ = fs::temp_directory_path() / ("zorva-devices-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
-  void TearDown() override {
-    ClearDeviceVariables();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { ClearDeviceVariables(); }
 
   // A stand-in for the spooler, first on PATH: each job appends its input to "printed" and its
   // arguments, one a line, to "jobs".
@@ -103,7 +90,8 @@ class DevicesTest : public ::testing::Test {
     return ScopedVariable("PATH", dir_.string() + ":" + std::getenv("PATH"));
   }
 
-  fs::path dir_;
+  testing::TempDir scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(DevicesTest, NamesInAnyCaseOpenUnbufferedSinks) {
@@ -139,18 +127,18 @@ TEST_F(DevicesTest, SpoolerGetsOneJobOfUtf8ForEachRun) {
   ScopedVariable spooler = FakeSpooler();
   // "Caffè ░▒█", a line end and a form feed, split inside the text.
   ASSERT_TRUE(SendTo("PRN", {"Caff\x8a \xb0", "\xb1\xdb\r\n\f"}));
-  EXPECT_EQ(ReadAll(dir_ / "printed"), "Caff\xc3\xa8 \xe2\x96\x91\xe2\x96\x92\xe2\x96\x88\r\n\f");
-  EXPECT_EQ(ReadAll(dir_ / "jobs"), "-s -t ZORVA\n");
+  EXPECT_EQ(testing::ReadFile(dir_ / "printed"), "Caff\xc3\xa8 \xe2\x96\x91\xe2\x96\x92\xe2\x96\x88\r\n\f");
+  EXPECT_EQ(testing::ReadFile(dir_ / "jobs"), "-s -t ZORVA\n");
 
   ASSERT_TRUE(SendTo("LPT3", {"2\r\n"}));
-  EXPECT_EQ(ReadAll(dir_ / "jobs"), "-s -t ZORVA\n-s -t ZORVA\n");
+  EXPECT_EQ(testing::ReadFile(dir_ / "jobs"), "-s -t ZORVA\n-s -t ZORVA\n");
 }
 
 TEST_F(DevicesTest, BareNameInVariableChoosesTheQueue) {
   ScopedVariable spooler = FakeSpooler();
   ScopedVariable queue("ZORVA_LPT2", "ufficio");
   ASSERT_TRUE(SendTo("lpt2", {"x"}));
-  EXPECT_EQ(ReadAll(dir_ / "jobs"), "-s -t ZORVA -d ufficio\n");
+  EXPECT_EQ(testing::ReadFile(dir_ / "jobs"), "-s -t ZORVA -d ufficio\n");
 }
 
 TEST_F(DevicesTest, SpoolerFailuresMakeTheRunFail) {
@@ -171,7 +159,7 @@ TEST_F(DevicesTest, CommandGetsTheRawBytes) {
   const fs::path out = dir_ / "out";
   ScopedVariable command("ZORVA_COM1", "|cat > '" + out.string() + "'");
   ASSERT_TRUE(SendTo("COM1", {AllBytes(), "\r\n"}));
-  EXPECT_EQ(ReadAll(out), AllBytes() + "\r\n");
+  EXPECT_EQ(testing::ReadFile(out), AllBytes() + "\r\n");
 }
 
 TEST_F(DevicesTest, PrnAndLpt1ShareTheirVariables) {
@@ -182,7 +170,7 @@ TEST_F(DevicesTest, PrnAndLpt1ShareTheirVariables) {
   }
   ScopedVariable command("ZORVA_PRN", "|cat >> '" + out.string() + "'");
   ASSERT_TRUE(SendTo("LPT1", {"b"}));
-  EXPECT_EQ(ReadAll(out), "ab");
+  EXPECT_EQ(testing::ReadFile(out), "ab");
 }
 
 TEST_F(DevicesTest, CommandThatFailsMakesCloseFail) {
@@ -235,7 +223,7 @@ TEST_F(DevicesTest, PathInVariableIsExtendedAndCreated) {
   ScopedVariable path("ZORVA_PRN", out.string());
   ASSERT_TRUE(SendTo("PRN", {"first run\r\n"}));
   ASSERT_TRUE(SendTo("PRN", {"second run\r\n"}));
-  EXPECT_EQ(ReadAll(out), "first run\r\nsecond run\r\n");
+  EXPECT_EQ(testing::ReadFile(out), "first run\r\nsecond run\r\n");
 }
 
 TEST_F(DevicesTest, PathThatCannotBeOpenedGivesItsError) {

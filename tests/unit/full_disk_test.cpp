@@ -5,36 +5,33 @@
 #include <cerrno>
 
 #include "platform/testing/write_faults.h"
+#include "operation_keys.h"
 #include "program_harness.h"
 
 namespace zorva {
 namespace {
 
+using testing::BuildDirectory;
 using testing::ProgramHarness;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
 struct WritingOperation {
-  const char* name;
-  std::string keys;         // the menu key and the answers to its questions
+  const char* name;  // in tests/operations.tsv
+  testing::Answers answers;
   long long bytes_allowed;  // how far past the backup the disk fills
   const char* message;      // the start of the error line: which write failed
-  // A file the operation writes beside the text ("" for none); an older one of that name is
-  // kept whole when `older_kept` is set, else it may be left as far as the disk took it.
-  const char* derived = "";
-  bool older_kept = true;
+  // The operation ends at the failed write, before its own menu reads the keys that finish it.
+  bool ends_at_the_fault = false;
 };
+
+void PrintTo(const WritingOperation& op, std::ostream* os) { *os << op.name; }
 
 std::string Text() {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "riga di prova numero " + std::to_string(i) + ", perch\x82 no.\r\n";
   return text;
-}
-
-// The companion files of the build, as installed beside the program.
-std::string ProgramDirectory() {
-  return std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
 }
 
 constexpr char kOlderCopy[] = "an older copy\r\n";
@@ -47,13 +44,18 @@ TEST_P(FullDisk, KeepsTheTextAndSaysWhy) {
   const std::string text = Text();
   WriteFile("t.txt", text);
   WriteFile("t.BAK", "an older backup\r\n");
-  const std::string derived = op.derived;
-  if (!derived.empty() && op.older_kept) WriteFile(derived, kOlderCopy);
+  // A file the operation writes besides the text: an older one beside it is kept whole; a
+  // destination named in the answers may be left as far as the disk took it.
+  const std::string derived = testing::WrittenFile(op.name, "t.txt", op.answers);
+  const bool older_kept = testing::Operation(op.name).WritesBesideTheText();
+  if (older_kept) WriteFile(derived, kOlderCopy);
+  const std::string keys = op.ends_at_the_fault ? testing::AnswerKeys(op.name, op.answers)
+                                                : testing::OperationKeys(op.name, op.answers);
   testing::SetOldStamp("t.txt");
   ProgramHarness program;
   // The backup written at selection gets through; the operation meets the full disk.
   SetWriteFault(static_cast<long long>(text.size()) + op.bytes_allowed, ENOSPC);
-  const int code = program.Run({"t.txt"}, op.keys, ProgramDirectory());  // the keys end at the closing pause
+  const int code = program.Run({"t.txt"}, keys, BuildDirectory());  // the keys end at the closing pause
   ClearWriteFault();
   EXPECT_EQ(code, 3);
   const std::string screen = program.AllRows();
@@ -62,7 +64,7 @@ TEST_P(FullDisk, KeepsTheTextAndSaysWhy) {
   EXPECT_NE(screen.find("[Fatto, Premi un Tasto]"), std::string::npos) << screen;
   EXPECT_EQ(ReadFile("t.txt"), text);
   EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
-  if (!derived.empty() && op.older_kept) {
+  if (older_kept) {
     EXPECT_EQ(ReadFile(derived), kOlderCopy);
   }
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -71,43 +73,38 @@ TEST_P(FullDisk, KeepsTheTextAndSaysWhy) {
   }
 }
 
-// Print answers: continuous paper and no width, so the formatter only copies the text into its
-// work file; the destination, and no sequences.
-std::string PrintAsItIsTo(const std::string& destination) { return "S0\r0\r\r" + destination + "\r\r\r"; }
-
 const long long kPastTheFormattedText = 3000 * 40;  // the formatted text is a copy of the text
 
 constexpr char kRewrite[] = "Non ho potuto riscrivere il file \"t.txt\"";
 
 const WritingOperation kWritingOperations[] = {
-    {"lower_case", "1", 5000, kRewrite},
-    {"upper_case", "2", 5000, kRewrite},
-    {"line_starts", "3", 5000, kRewrite},
-    {"empty_lines", "4", 5000, kRewrite},
-    {"sentences", "5", 5000, kRewrite},
-    {"characters", "CS\r\r", 5000, kRewrite},
-    {"line_width", "Z20\rN", 5000, kRewrite},
-    {"html", "H", 5000, kRewrite},
-    {"pairs", "F\r", 5000, kRewrite},
-    {"contraction", "O1N", 5000, kRewrite},
-    {"carriage_returns", "U", 5000, kRewrite},
-    {"spaces", "Y", 5000, kRewrite},
-    {"tabs", "9\r", 5000, kRewrite},
-    {"repeated_lines", "D", 5000, kRewrite},
-    {"word_index", "I\r\r\r\r\r", 5000, "Non ho potuto scrivere il file \"t.IND\"", "t.IND"},
+    {"lower_case", {}, 5000, kRewrite},
+    {"upper_case", {}, 5000, kRewrite},
+    {"line_starts", {}, 5000, kRewrite},
+    {"empty_lines", {}, 5000, kRewrite},
+    {"sentences", {}, 5000, kRewrite},
+    {"characters", {}, 5000, kRewrite},
+    {"line_width", {}, 5000, kRewrite},
+    {"html", {}, 5000, kRewrite},
+    {"pairs", {}, 5000, kRewrite},
+    {"contraction", {}, 5000, kRewrite},
+    {"carriage_returns", {}, 5000, kRewrite},
+    {"spaces", {}, 5000, kRewrite},
+    {"tabs", {}, 5000, kRewrite},
+    {"repeated_lines", {}, 5000, kRewrite},
+    {"word_index", {}, 5000, "Non ho potuto scrivere il file \"t.IND\""},
     // Reports are emptied when they are named, then each file's record is added.
-    {"word_search_report", "P\r\r\r\r\rriga\rR.TXT\r", 5000, "Non ho potuto scrivere il rapporto su \"R.TXT\"",
-     "R.TXT", false},
+    {"word_search", {}, 5000, "Non ho potuto scrivere il rapporto su \"R.TXT\""},
     // Letters not valid, so that the report grows with every line.
-    {"foreign_characters_report", "EN\r\r\r\r\r\r\r\rR.TXT\r", 5000,
-     "Non ho potuto scrivere il rapporto su \"R.TXT\"", "R.TXT", false},
-    {"scrambled_copy", "R1L", 5000, "Non ho potuto scrivere il file \"t.CRT\"", "t.CRT"},
-    {"unscrambled_copy", "T1L", 5000, "Non ho potuto scrivere il file \"t.DCR\"", "t.DCR"},
-    {"print_formatter", "S10\r\r\rs\r\r2\rnul\r\r\r", 5000, "Non posso scrivere il file di lavoro"},
+    {"foreign_characters", {{"letters", "N"}}, 5000,
+     "Non ho potuto scrivere il rapporto su \"R.TXT\""},
+    {"scrambled_copy", {}, 5000, "Non ho potuto scrivere il file \"t.CRT\""},
+    {"unscrambled_copy", {}, 5000, "Non ho potuto scrivere il file \"t.DCR\""},
+    {"print_formatter", {}, 5000, "Non posso scrivere il file di lavoro", true},
     // The destination is emptied when it is named, before anything is printed.
-    {"print_run_to_a_file", PrintAsItIsTo("out.txt") + "S \x1b", kPastTheFormattedText,
-     "Non posso stampare su \"OUT.TXT\"", "OUT.TXT", false},
-    {"restore", "AS", 5000, "Ripristino non riuscito"},
+    {"print_run", {{"to", "out.txt"}}, kPastTheFormattedText,
+     "Non posso stampare su \"OUT.TXT\""},
+    {"restore", {}, 5000, "Ripristino non riuscito"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWritingOperation, FullDisk, ::testing::ValuesIn(kWritingOperations),

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "operation_keys.h"
 #include "program_harness.h"
 
 namespace zorva {
@@ -24,17 +25,11 @@ using testing::WriteFile;
 constexpr char kVictimContent[] = "non toccare\r\n";
 constexpr char kText[] = "prima riga\r\nseconda riga\r\n";
 
-// Print answers: 10 rows a page with numbers, 80 columns, 2 lone lines moved (every pass of the
-// formatter runs, so all three work files are written), to the null device; then out of the print
-// menu and its pause.
-const std::string kPrintThroughEveryPass = "S10\r\r\rs\r\r2\rnul\r\r\r\x1b ";
-// No pass at all: the text is copied as it is into the first work file.
-const std::string kPrintAsItIs = "S0\r0\r\rnul\r\r\r\x1b ";
-
 struct PlantedLink {
   const char* name;
-  const char* planted;  // the name planted as a link to the victim
-  std::string keys;     // the operation, its answers and the closing pause; the file is then left
+  const char* planted;    // the name planted as a link to the victim
+  const char* operation;  // in tests/operations.tsv, run to its closing pause
+  testing::Answers answers = {};
 };
 
 void PrintTo(const PlantedLink& c, std::ostream* os) { *os << c.planted << " for " << c.name; }
@@ -50,34 +45,36 @@ TEST_P(HostileName, TheLinkIsReplacedNeverWrittenThrough) {
   const std::string victim = dir.path() + "/altrove/victim";
   ASSERT_EQ(::symlink(victim.c_str(), c.planted), 0);
   ProgramHarness program;
-  EXPECT_EQ(program.Run({"t.txt"}, c.keys + "\x1bS"), 0) << program.AllRows();
+  // The closing pause answered, then the file is left.
+  EXPECT_EQ(program.Run({"t.txt"}, testing::OperationKeys(c.operation, c.answers) + " \x1bS"), 0)
+      << program.AllRows();
   EXPECT_EQ(ReadFile("altrove/victim"), kVictimContent) << program.AllRows();
   // Whatever stands under the planted name now is the program's own file, or nothing.
   EXPECT_FALSE(std::filesystem::is_symlink(c.planted)) << c.planted;
 }
 
 const PlantedLink kPlantedLinks[] = {
-    {"work_file_of_a_rewrite", "$ZORVA$1.TMP", "2 "},
-    {"work_file_of_an_unformatted_print", "$ZORVA$1.TMP", kPrintAsItIs + " "},
-    {"first_work_file_of_a_print", "$ZORVA$1.TMP", kPrintThroughEveryPass + " "},
-    {"second_work_file_of_a_print", "$ZORVA$2.TMP", kPrintThroughEveryPass + " "},
-    {"third_work_file_of_a_print", "$ZORVA$3.TMP", kPrintThroughEveryPass + " "},
-    {"backup", "t.BAK", "2 "},
-    {"word_index", "t.IND", "I\r\r\r\r\r "},
-    {"scrambled_copy", "t.CRT", "R1L "},
-    {"unscrambled_copy", "t.DCR", "T1L "},
-    {"word_search_report", "R.TXT", "P\r\r\r\r\rriga\rr.txt\r "},
-    {"foreign_characters_report", "R.TXT", "E\r\r\r\r\r\r\r\r\rr.txt\r "},
-    // Continuous paper, no width, printed to the file at once.
-    {"print_destination", "OUT.TXT", "S0\r0\r\rout.txt\r\r\rS \x1b "},
+    {"work_file_of_a_rewrite", "$ZORVA$1.TMP", "upper_case"},
+    // Printed at no point: the formatter's copy of the text is only made and removed.
+    {"work_file_of_an_unformatted_print", "$ZORVA$1.TMP", "print_run", {{"print", ""}}},
+    {"first_work_file_of_a_print", "$ZORVA$1.TMP", "print_formatter"},
+    {"second_work_file_of_a_print", "$ZORVA$2.TMP", "print_formatter"},
+    {"third_work_file_of_a_print", "$ZORVA$3.TMP", "print_formatter"},
+    {"backup", "t.BAK", "upper_case"},
+    {"word_index", "t.IND", "word_index"},
+    {"scrambled_copy", "t.CRT", "scrambled_copy"},
+    {"unscrambled_copy", "t.DCR", "unscrambled_copy"},
+    {"word_search_report", "R.TXT", "word_search", {{"to", "r.txt"}}},
+    {"foreign_characters_report", "R.TXT", "foreign_characters", {{"to", "r.txt"}}},
+    {"print_destination", "OUT.TXT", "print_run", {{"to", "out.txt"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWrittenName, HostileName, ::testing::ValuesIn(kPlantedLinks),
                          [](const auto& test) { return std::string(test.param.name); });
 
 struct NamedDestination {
-  const char* name;
-  std::string keys;  // the operation up to "r.txt" given as its destination
+  const char* name;  // in tests/operations.tsv
+  testing::Answers answers;  // "r.txt" as its destination, and nothing after it
 };
 
 void PrintTo(const NamedDestination& c, std::ostream* os) { *os << c.name; }
@@ -89,17 +86,18 @@ TEST_P(PipeAsDestination, IsRefusedWithItsReasonAndNeverWaitedOn) {
   WriteFile("t.txt", kText);
   ASSERT_EQ(::mkfifo("R.TXT", 0644), 0);
   ProgramHarness program;
-  EXPECT_EQ(program.Run({"t.txt"}, GetParam().keys), 3);  // the keys end: the screen shows what came of them
-  std::string screen;  // rows joined, so that a message wrapped at column 80 reads whole
-  for (int row = 1; row <= 25; ++row) screen += program.Row(row);
+  const NamedDestination& c = GetParam();
+  // The keys end at the destination asked again: the screen shows why.
+  EXPECT_EQ(program.Run({"t.txt"}, testing::AnswerKeys(c.name, c.answers)), 3);
+  const std::string screen = ScreenFlow();
   EXPECT_NE(screen.find("\"R.TXT\": non \x8A un file ma una pipe"), std::string::npos) << program.AllRows();
   EXPECT_EQ(ReadFile("t.txt"), kText);
 }
 
 const NamedDestination kNamedDestinations[] = {
-    {"word_search_report", "P\r\r\r\r\rriga\rr.txt\r"},
-    {"foreign_characters_report", "E\r\r\r\r\r\r\r\r\rr.txt\r"},
-    {"print_destination", "S0\r0\r\rr.txt\r"},
+    {"word_search", {{"to", "r.txt"}}},
+    {"foreign_characters", {{"to", "r.txt"}}},
+    {"print_run", {{"to", "r.txt"}, {"sequences", ""}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryNamedDestination, PipeAsDestination, ::testing::ValuesIn(kNamedDestinations),

@@ -73,11 +73,7 @@ class HtmlCommandsTest : public ::testing::Test {
     machine.keys = ScriptedKeys();
     return used;
   }
-  std::string Screen() const {
-    std::string all;
-    for (int r = 1; r <= 25; ++r) all += TheMachine().screen.RowBytes(r) + "\n";
-    return all;
-  }
+  std::string Screen() const { return ScreenRows(); }
 
   TestMachine machine;
 };
@@ -259,7 +255,7 @@ TEST_F(HtmlRun, TheCommandsAreReadOncePerRun) {
 
 // The command file shipped beside the program (the build puts a copy beside the test binary).
 TEST_F(HtmlRun, TheShippedCommandsServeItalianPages) {
-  const std::string shipped = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+  const std::string shipped = testing::BuildDirectory();
   const std::string commands = ReadFile(shipped + "ZORVA.HTM");
   ASSERT_FALSE(commands.empty()) << shipped;
   EXPECT_LE(std::count(commands.begin(), commands.end(), '\n'), 100);

@@ -2,6 +2,7 @@
 // in-memory screen, on real files in a scratch directory.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,16 @@
 #include "frame/selected_files.h"
 #include "platform/machine.h"
 #include "platform/testing/test_machine.h"
+#include "screen_text.h"
 #include "temp_dir.h"
 
 namespace zorva::testing {
+
+// The build directory, where the companion files lie as they are installed beside the program:
+// the directory to run the program from when a test needs them.
+inline std::string BuildDirectory() {
+  return std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+}
 
 class ProgramHarness {
  public:
@@ -34,17 +42,9 @@ class ProgramHarness {
   const Screen& screen() const { return TheMachine().screen; }
 
   // The text of a screen row (1-25) with trailing blanks trimmed.
-  std::string Row(int row) const {
-    std::string text = TheMachine().screen.RowBytes(row);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
+  std::string Row(int row) const { return ScreenRow(row); }
   // Every row, joined by newlines, for messages and searches.
-  std::string AllRows() const {
-    std::string all;
-    for (int r = 1; r <= Screen::kRows; ++r) all += Row(r) + "\n";
-    return all;
-  }
+  std::string AllRows() const { return ScreenRows(); }
 
  private:
   TestMachine machine_;

@@ -37,9 +37,7 @@ bool ScreenHas(const ProgramHarness& program, const std::string& text) {
 
 // The rows one after another, so that a message wrapped onto the next row reads as one.
 bool ScreenFlowHas(const std::string& text) {
-  std::string flow;
-  for (int r = 1; r <= Screen::kRows; ++r) flow += TheMachine().screen.RowBytes(r);
-  return flow.find(text) != std::string::npos;
+  return ScreenFlow().find(text) != std::string::npos;
 }
 
 // Keys that let a test change the files just before the program reads key number `at` (from 0).

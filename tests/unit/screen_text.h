@@ -1,5 +1,6 @@
-// Reading a screen in tests (the test machine's unless another is given): the text of rows and
-// the colours of cells.
+// Reading a screen in tests (the test machine's unless another is given): the bytes of rows and
+// the colours of cells. What piped mode prints, the screen as UTF-8, is the program's own:
+// platform/screen_text.h.
 #pragma once
 
 #include <ostream>
@@ -16,6 +17,21 @@ inline std::string ScreenRow(int row, const Screen& screen = TestScreen()) {
   std::string bytes = screen.RowBytes(row);
   bytes.erase(bytes.find_last_not_of(' ') + 1);
   return bytes;
+}
+
+// Every row without its trailing blanks and ended by a newline, for messages and searches.
+inline std::string ScreenRows(const Screen& screen = TestScreen()) {
+  std::string rows;
+  for (int row = 1; row <= Screen::kRows; ++row) rows += ScreenRow(row, screen) + "\n";
+  return rows;
+}
+
+// The rows one after another, blanks and all, so that a message wrapped onto the next row reads
+// as one.
+inline std::string ScreenFlow(const Screen& screen = TestScreen()) {
+  std::string flow;
+  for (int row = 1; row <= Screen::kRows; ++row) flow += screen.RowBytes(row);
+  return flow;
 }
 
 // `length` bytes of a row from `column` on, blanks included.

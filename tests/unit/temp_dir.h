@@ -1,4 +1,5 @@
-// A scratch directory that becomes the current directory for one test, with small file helpers.
+// A scratch directory that becomes the current directory while it lives, and is removed with all
+// it holds at its end; with small file helpers. Unit tests and fuzz targets both use it.
 #pragma once
 
 #include <fcntl.h>
@@ -16,8 +17,8 @@ namespace zorva::testing {
 class TempDir {
  public:
   TempDir() {
-    char tmpl[] = "/tmp/zorva-test-XXXXXX";
-    path_ = ::mkdtemp(tmpl);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorva-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }

@@ -5,6 +5,7 @@
 #include "frame/line_operation.h"
 #include "platform/dos_text.h"
 #include "filter_run.h"
+#include "dos_lines.h"
 #include "transform_run.h"
 
 namespace zorva {

@@ -4,6 +4,7 @@
 
 #include "filter_run.h"
 #include "platform/text_reader.h"
+#include "dos_lines.h"
 #include "transform_run.h"
 
 namespace zorva {

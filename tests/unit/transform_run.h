@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "program_harness.h"
 
@@ -47,21 +46,6 @@ inline std::string MixedDosText(size_t bytes) {
     text += below(30) == 0 ? "\r" : "\r\n";
   }
   return text;
-}
-
-// The lines of a text as the program reads them: a carriage return ends a line and a line feed
-// right after it belongs to the line end.
-inline std::vector<std::string> DosLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t cr = text.find('\r', start);
-    if (cr == std::string::npos) cr = text.size();
-    lines.push_back(text.substr(start, cr - start));
-    start = cr + 1;
-    if (start < text.size() && text[start] == '\n') ++start;
-  }
-  return lines;
 }
 
 }  // namespace zorva::testing

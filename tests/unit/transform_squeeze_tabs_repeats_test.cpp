@@ -4,6 +4,7 @@
 
 #include "frame/line_operation.h"
 #include "filter_run.h"
+#include "dos_lines.h"
 #include "transform_run.h"
 
 namespace zorva {

@@ -69,9 +69,7 @@ TEST(WorkFiles, TheSecondRunSaysWhichNamesItUses) {
   ProgramHarness program;
   EXPECT_EQ(program.Run({"t.txt"}, ""), 3);  // the notice waits for a key
   const std::string own = "$ZORVA$1-" + std::to_string(::getpid()) + ".TMP";
-  std::string start;
-  for (int row = 1; row <= 25; ++row) start += program.Row(row);
-  EXPECT_NE(start.find("Un'altra ZORVA lavora in questa cartella: i miei file di lavoro sono " + own),
+  EXPECT_NE(ScreenFlow().find("Un'altra ZORVA lavora in questa cartella: i miei file di lavoro sono " + own),
             std::string::npos)
       << program.AllRows();
 }
