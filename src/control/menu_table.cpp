@@ -8,6 +8,7 @@
 #include "analysis/word_search.h"
 #include "control/menu.h"
 #include "frame/line_operation.h"
+#include "frame/run_state.h"
 #include "print/print_menu.h"
 #include "print/restore.h"
 #include "print/viewer.h"
@@ -84,8 +85,8 @@ constexpr std::array<MenuEntry, 30> kMenuTable = {{
     {'P', "Cerca Una Parola", 43, 8, 10, nullptr, FindWordLines},  // analysis/word_search
     {'E', "Cerca Caratteri Estranei", 43, 9, 10, nullptr, FindForeignChars},  // analysis/foreign_chars
     {0, "----------------VISITA----------------", 42, 10, 5},
-    {'V', "Vedi il Contenuto", 43, 11, 13, nullptr, [] { ShowFileContent(false); }},  // print/viewer
-    {'M', "Mostra Contenuto con Numeri Riga", 43, 12, 13, nullptr, [] { ShowFileContent(true); }},
+    {'V', "Vedi il Contenuto", 43, 11, 13, nullptr, [] { ShowFileContent(CurrentFile, false); }},  // print/viewer
+    {'M', "Mostra Contenuto con Numeri Riga", 43, 12, 13, nullptr, [] { ShowFileContent(CurrentFile, true); }},
     {'S', "Stampa su Dispositivo", 43, 13, 13, nullptr, PrintOperation},  // print/print_menu
     {'A', "Annulla Tutte le Operazioni", 43, 14, 13, nullptr, RestoreFromBackup},  // print/restore
     {'0', "Informazioni", 43, 15, 13, nullptr, ShowInfo},  // control/menu
