@@ -17,10 +17,7 @@
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
 #include "platform/files.h"
-#include "print/page_formatter.h"
 #include "print/print_menu.h"
-#include "print/print_preview.h"
-#include "print/print_settings.h"
 #include "transform/char_conversion.h"
 #include "transform/line_contraction.h"
 #include "transform/line_width.h"
@@ -37,9 +34,6 @@ void ResetProgramState() {
   ResetSelectionState();
   ResetMenuState();
   ResetReportName();
-  ResetPrintSettings();
-  ResetFormatResult();
-  ResetPreviewPosition();
   ResetOperationSettings();
   ResetReplacePairs();
   ResetHtmlCommands();
