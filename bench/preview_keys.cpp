@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,12 +124,12 @@ int main(int argc, char** argv) {
   zorva::ResetProgramState();
   WriteSource("testo.txt", lines);
   zorva::CurrentFile = "testo.txt";
-  zorva::SetPrintDefaults();
+  const zorva::PrintSettingsRecord settings;
 
   const auto format_start = Clock::now();
-  const bool formatted = zorva::FormatForPrint();
+  const std::optional<zorva::FormatResultRecord> format = zorva::FormatForPrint(settings);
   const double format_ms = Milliseconds(Clock::now() - format_start);
-  if (!formatted) return 1;
+  if (!format) return 1;
 
   // What one key cost when every redraw read the text from its start: a read of the whole text.
   const auto scan_start = Clock::now();
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
   TimedKeys keys(KeyScript());
   zorva::TheMachine().keys = &keys;
   try {
-    zorva::PreviewPages();
+    zorva::PreviewPages(settings, *format);
   } catch (const zorva::ProgramEnd&) {
   }
   zorva::TheMachine().keys = &machine.keys;
@@ -163,8 +164,8 @@ int main(int argc, char** argv) {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("testo formattato: %llu righe, %llu pagine; formattazione %.0f ms\n",
-              static_cast<unsigned long long>(zorva::FormatResult.RowCount),
-              static_cast<unsigned long long>(zorva::FormatResult.PageCount), format_ms);
+              static_cast<unsigned long long>(format->RowCount),
+              static_cast<unsigned long long>(format->PageCount), format_ms);
   std::printf("anteprima: %zu tasti, media %.3f ms, il peggiore %.3f ms (%s); limite 16 ms\n",
               answers.size(), total / static_cast<double>(answers.size()), worst, worst_key);
   std::printf("lettura dell'intero testo (il costo di un tasto senza i segni di riga): %.0f ms\n",

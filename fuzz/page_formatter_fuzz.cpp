@@ -5,6 +5,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/testing/test_machine.h"
+#include "print/held_rows.h"
 #include "print/page_formatter.h"
 #include "print/print_settings.h"
 #include "dos_lines.h"
@@ -45,36 +47,45 @@ bool IsNumberRow(const std::string& row, uint64_t page) {
   return start != std::string::npos && row.substr(start) == std::to_string(page);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  EnterScratchDirectory();
-  return 0;
+// The passes the settings call for, one over the result of the other, in memory.
+std::string Formatted(const std::string& text, const zorva::PrintSettingsRecord& settings) {
+  zorva::HeldRows held;
+  std::string formatted = text;
+  for (const zorva::FormatPass& pass : zorva::FormatPasses(settings, held)) {
+    zorva::TextReader in;
+    in.OpenBytes(formatted);
+    std::string written;
+    zorva::TextWriter out;
+    out.Attach(std::make_unique<zorva::StringSink>(written));
+    pass.run(in, out);
+    Check(out.Close() && !held.Failed());
+    formatted = written;
+  }
+  return formatted;
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  zorva::TestMachine machine;
-  zorva::ResetProgramState();
-  zorva::PrintSettingsRecord& settings = zorva::PrintSettings;
+  zorva::PrintSettingsRecord settings;
   settings.RowsPerPage = input.ConsumeIntegralInRange<uint16_t>(0, 40);
   settings.CharsPerLine = input.ConsumeIntegralInRange<uint16_t>(0, 254);
   settings.CutKeepsSpaces = input.ConsumeBool();
   settings.NumberPages = input.ConsumeBool();
   settings.LoneLines = input.ConsumeIntegralInRange<uint8_t>(0, 20);
   const std::string text = input.ConsumeRemainingBytesAsString();
-  WriteFile("t.txt", text);
-  zorva::CurrentFile = "t.txt";
 
-  Check(zorva::FormatForPrint());
-  const std::string formatted = ReadFile("$ZORVA$1.TMP");
-  zorva::RemovePrintWorkFiles();
+  const std::string formatted = Formatted(text, settings);
+  zorva::TextReader counted;
+  counted.OpenBytes(formatted);
+  const zorva::FormatResultRecord format = zorva::CountFormattedText(counted, settings);
 
   const std::vector<std::string> rows = DosLines(formatted);
-  Check(zorva::FormatResult.RowCount == rows.size());
+  Check(format.RowCount == rows.size());
   const size_t width = settings.CharsPerLine;
   const uint64_t rows_per_page = settings.RowsPerPage;
-  const bool numbered = zorva::PagesNumbered();
+  const bool numbered = zorva::PagesNumbered(settings);
   std::vector<std::string> text_rows;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (width > 0) Check(rows[i].size() <= width || IsBareNumber(rows[i]));

@@ -10,6 +10,7 @@
 #include "control/menu.h"
 #include "frame/line_operation.h"
 #include "platform/key_names.h"
+#include "frame/run_state.h"
 #include "print/print_menu.h"
 #include "print/restore.h"
 #include "print/viewer.h"
@@ -123,8 +124,8 @@ constexpr std::array<MenuEntry, 30> kMenuTable = {{
      AskForReport<&OperationSettings::foreign, AskForeignSettings>,
      ReportWith<&OperationSettings::foreign, FindForeignChars>},
     {0, "----------------VISITA----------------", 42, 10, 5},
-    {'V', "Vedi il Contenuto", 43, 11, 13, nullptr, [] { ShowFileContent(false); }},  // print/viewer
-    {'M', "Mostra Contenuto con Numeri Riga", 43, 12, 13, nullptr, [] { ShowFileContent(true); }},
+    {'V', "Vedi il Contenuto", 43, 11, 13, nullptr, [] { ShowFileContent(CurrentFile, false); }},  // print/viewer
+    {'M', "Mostra Contenuto con Numeri Riga", 43, 12, 13, nullptr, [] { ShowFileContent(CurrentFile, true); }},
     {'S', "Stampa su Dispositivo", 43, 13, 13, nullptr, PrintOperation},  // print/print_menu
     {'A', "Annulla Tutte le Operazioni", 43, 14, 13, nullptr, RestoreFromBackup},  // print/restore
     {'0', "Informazioni", 43, 15, 13, nullptr, ShowInfo},  // control/menu

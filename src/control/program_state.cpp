@@ -13,8 +13,6 @@
 #include "platform/dos_text.h"
 #include "print/page_formatter.h"
 #include "print/print_menu.h"
-#include "print/print_preview.h"
-#include "print/print_settings.h"
 #include "transform/char_conversion.h"
 #include "transform/line_contraction.h"
 #include "transform/line_width.h"
@@ -31,9 +29,6 @@ void ResetProgramState() {
   ResetSelectionState();
   ResetMenuState();
   ResetReportName();
-  ResetPrintSettings();
-  ResetFormatResult();
-  ResetPreviewPosition();
   ResetOperationSettings();
   FreePairs(PairList);
   ResetHtmlCommands();

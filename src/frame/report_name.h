@@ -1,5 +1,6 @@
-// Where a report or a printed text goes: "" the screen, a device name its device, anything else a
-// file. A destination must never be a file the program is reading or keeps as a backup.
+// Where a report goes: "" the screen, a device name its device, anything else a file; a printed
+// text is sent to a name of the same kind. A destination must never be a file the program is
+// reading or keeps as a backup.
 #pragma once
 
 #include <string>

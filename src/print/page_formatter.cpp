@@ -8,9 +8,7 @@
 
 #include "console/markup.h"
 #include "frame/file_errors.h"
-#include "frame/line_operation.h"
 #include "frame/run_state.h"
-#include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/dos_text.h"
 #include "platform/file_copies.h"
@@ -21,23 +19,7 @@
 #include "print/print_settings.h"
 
 namespace zorva {
-
-FormatResultRecord FormatResult;
-
 namespace {
-
-// Both tell the user and return false, for `return ReportUnreadable(name);`.
-bool ReportUnreadable(std::string_view name, int error = EIO) {
-  ReportFileError("Non posso leggere il file"_dos, name, error ? error : EIO,
-                  "La stampa non è possibile."_dos);
-  return false;
-}
-
-bool ReportUnwritable(std::string_view name, int error) {
-  ReportFileError("Non posso scrivere il file di lavoro"_dos, name, error ? error : EIO,
-                  "La stampa non è possibile."_dos);
-  return false;
-}
 
 void SkipRow(TextReader& text, std::string& scratch) {
   bool ended = false;
@@ -60,9 +42,9 @@ bool CutRow(std::string& row, size_t width, bool keep_spaces, TextWriter& out) {
   return row.empty();
 }
 
-bool CutLongLines(TextReader& in, TextWriter& out) {
-  const size_t width = PrintSettings.CharsPerLine;
-  const bool keep_spaces = PrintSettings.CutKeepsSpaces;
+void CutLongLines(TextReader& in, TextWriter& out, const PrintSettingsRecord& settings) {
+  const size_t width = settings.CharsPerLine;
+  const bool keep_spaces = settings.CutKeepsSpaces;
   std::string piece;
   std::string row;
   bool ended = false;
@@ -89,58 +71,9 @@ bool CutLongLines(TextReader& in, TextWriter& out) {
       skipping = false;
     }
   }
-  return true;
 }
 
 // ---- Lone lines: the opening lines of a paragraph at a page's foot go to the next page ----
-
-// The last rows of a page, kept in "$ZORVA$3.TMP" until the page is complete. The file is
-// emptied at each page end by moving on: it only grows, and the rows of a page are read back from
-// where that page's rows began, which spares creating a file for every page.
-class HeldRows {
- public:
-  ~HeldRows() {
-    reader_.Close();
-    writer_.Close();
-    RemoveFile(WorkFile(3));
-  }
-  bool Open() {
-    if (const int error = CreateWorkFile(writer_, WorkFile(3))) return Failed(error);
-    if (!reader_.Open(WorkFile(3))) return Failed(reader_.Error());
-    return true;
-  }
-  void Empty() { page_start_ = writer_.BytesWritten(); }
-  void Hold(std::string_view piece, bool ended) { WriteChunk(writer_, piece, ended); }
-  // Back to the first row held for this page; false when the rows cannot be read back.
-  bool Rewind() {
-    if (!writer_.Flush()) return Failed(writer_.Error());
-    if (!reader_.Seek(page_start_)) return Failed(EIO);
-    return true;
-  }
-  // Copies `rows` rows, or all that remain when rows is 0.
-  void CopyRows(TextWriter& out, int rows) {
-    bool ended = false;
-    while (!reader_.AtEnd()) {
-      ReadChunk(reader_, piece_, ended);
-      WriteChunk(out, piece_, ended);
-      if (ended && --rows == 0) return;
-    }
-  }
-  bool ReadOk() { return reader_.Failed() ? Failed(EIO) : true; }
-  int Error() const { return error_; }
-
- private:
-  bool Failed(int error) {
-    error_ = error ? error : EIO;
-    return false;
-  }
-
-  TextWriter writer_;
-  TextReader reader_;
-  uint64_t page_start_ = 0;
-  std::string piece_;
-  int error_ = 0;
-};
 
 // The page foot: the rows after its last empty row among the last `moved` rows move to the next
 // page, and as many empty rows take their place. Returns the rows that moved.
@@ -155,22 +88,21 @@ int SettlePageFoot(HeldRows& held, TextWriter& out, const std::array<bool, 21>& 
   return movable - k;
 }
 
-bool MoveLoneLines(TextReader& in, TextWriter& out) {
-  const uint64_t text_rows = TextRows();
-  const int movable = std::min(PrintSettings.LoneLines, LoneLinesLimit());
+// A failure of the held rows ends the pass; the caller finds it in `held`.
+void MoveLoneLinesHolding(TextReader& in, TextWriter& out, const PrintSettingsRecord& settings, HeldRows& held) {
+  const uint64_t text_rows = TextRows(settings);
+  const int movable = MovedLoneLines(settings);
   const uint64_t first_held = text_rows - movable;
-  HeldRows held;
   std::array<bool, 21> empty_mark{};
   uint64_t row = 1;
   bool previous_ended = true;
   std::string piece;
   bool ended = false;
-  if (!held.Open()) return ReportUnwritable(WorkFile(3), held.Error());
   while (!in.AtEnd()) {
     if (row > text_rows) {
-      if (!held.Rewind()) return ReportUnwritable(WorkFile(3), held.Error());
+      if (!held.Rewind()) return;
       row = 1 + SettlePageFoot(held, out, empty_mark, movable);
-      if (!held.ReadOk()) return ReportUnwritable(WorkFile(3), held.Error());
+      if (held.Failed()) return;
       held.Empty();
     }
     ReadChunk(in, piece, ended);
@@ -183,10 +115,13 @@ bool MoveLoneLines(TextReader& in, TextWriter& out) {
     previous_ended = ended;
     if (ended) ++row;
   }
-  if (!held.Rewind()) return ReportUnwritable(WorkFile(3), held.Error());
-  held.CopyRows(out, 0);
-  if (!held.ReadOk()) return ReportUnwritable(WorkFile(3), held.Error());
-  return true;
+  if (held.Rewind()) held.CopyRows(out, 0);
+}
+
+// The rows are held for this pass only.
+void MoveLoneLines(TextReader& in, TextWriter& out, const PrintSettingsRecord& settings, HeldRows& held) {
+  if (held.Open()) MoveLoneLinesHolding(in, out, settings, held);
+  held.Discard();
 }
 
 // ---- Numbering: a row with the page's number closes every page ----
@@ -194,8 +129,7 @@ bool MoveLoneLines(TextReader& in, TextWriter& out) {
 // The field of 3 that holds the number is centred in the page width, and a number of more
 // digits runs on to the right of it; on a page narrower than 3 the field shrinks, so that the row
 // is never wider than the page unless the number itself is.
-void WriteNumberRow(TextWriter& out, uint64_t page) {
-  const size_t width = PrintSettings.CharsPerLine;
+void WriteNumberRow(TextWriter& out, uint64_t page, size_t width) {
   const size_t field = width == 0 ? 3 : std::min<size_t>(width, 3);
   const std::string number = NumberText(static_cast<long long>(page), field);
   const size_t indent = width == 0 ? 12 : (width - field) / 2;
@@ -206,15 +140,16 @@ void WriteNumberRow(TextWriter& out, uint64_t page) {
 
 // The last page carries its number at the foot like the others: it is filled with empty rows
 // up to the number row.
-bool NumberThePages(TextReader& in, TextWriter& out) {
-  const uint64_t rows_per_page = PrintSettings.RowsPerPage;
+void NumberThePages(TextReader& in, TextWriter& out, const PrintSettingsRecord& settings) {
+  const uint64_t rows_per_page = settings.RowsPerPage;
+  const size_t width = settings.CharsPerLine;
   uint64_t row = 1;
   uint64_t page = 1;
   std::string piece;
   bool ended = false;
   while (!in.AtEnd()) {
     if (row == rows_per_page) {
-      WriteNumberRow(out, page);
+      WriteNumberRow(out, page, width);
       row = 1;
       ++page;
     }
@@ -224,21 +159,28 @@ bool NumberThePages(TextReader& in, TextWriter& out) {
   }
   if (row > 1) {
     for (; row < rows_per_page; ++row) out.WriteLineEnd();
-    WriteNumberRow(out, page);
+    WriteNumberRow(out, page, width);
   }
-  return true;
 }
 
-// ---- The passes ----
+// ---- Formatting over the work files ----
 
-struct Pass {
-  std::string_view announcement;
-  bool (*run)(TextReader& in, TextWriter& out);
-};
+// Both tell the user and return false, for `return ReportUnreadable(name);`.
+bool ReportUnreadable(std::string_view name, int error = EIO) {
+  ReportFileError("Non posso leggere il file"_dos, name, error ? error : EIO,
+                  "La stampa non è possibile."_dos);
+  return false;
+}
+
+bool ReportUnwritable(std::string_view name, int error) {
+  ReportFileError("Non posso scrivere il file di lavoro"_dos, name, error ? error : EIO,
+                  "La stampa non è possibile."_dos);
+  return false;
+}
 
 // Passes alternate between the first two work files, so that the last one writes
 // "$ZORVA$1.TMP" and nothing is ever copied between them; the first reads the current file.
-bool RunPasses(const std::vector<Pass>& passes) {
+bool RunPasses(const std::vector<FormatPass>& passes, const HeldRows& held) {
   std::string input = CurrentFile;
   for (size_t i = 0; i < passes.size(); ++i) {
     const std::string& output = (passes.size() - 1 - i) % 2 == 0 ? WorkFile(1) : WorkFile(2);
@@ -247,7 +189,8 @@ bool RunPasses(const std::vector<Pass>& passes) {
     if (!in.Open(input)) return ReportUnreadable(input, in.Error());
     TextWriter out;
     if (const int error = CreateWorkFile(out, output)) return ReportUnwritable(output, error);
-    if (!passes[i].run(in, out)) return false;
+    passes[i].run(in, out);
+    if (held.Failed()) return ReportUnwritable(WorkFile(3), held.Error());
     if (in.Failed()) return ReportUnreadable(input);
     if (!out.Close()) return ReportUnwritable(output, out.Error());
     input = output;
@@ -256,68 +199,90 @@ bool RunPasses(const std::vector<Pass>& passes) {
   return true;
 }
 
-std::vector<Pass> ChosenPasses() {
-  std::vector<Pass> passes;
-  if (PrintSettings.CharsPerLine > 0) {
-    passes.push_back({"%n  - Ridefinizione dei caratteri per riga", CutLongLines});
+std::optional<FormatResultRecord> CountWorkFile(const PrintSettingsRecord& settings) {
+  TextReader text;
+  if (!text.Open(WorkFile(1))) {
+    ReportUnreadable(WorkFile(1));
+    return std::nullopt;
   }
-  if (std::min(PrintSettings.LoneLines, LoneLinesLimit()) > 0) {
-    passes.push_back({"%n  - Spostamento delle linee da sole", MoveLoneLines});
+  FormatResultRecord format = CountFormattedText(text, settings);
+  if (text.Failed()) {
+    ReportUnreadable(WorkFile(1));
+    return std::nullopt;
   }
-  if (PagesNumbered()) passes.push_back({"%n  - Numerazione delle pagine", NumberThePages});
+  return format;
+}
+
+std::optional<FormatResultRecord> Format(const PrintSettingsRecord& settings) {
+  HeldRows held(WorkFile(3));
+  const std::vector<FormatPass> passes = FormatPasses(settings, held);
+  if (passes.empty()) {
+    if (const int error = CopyFileKeepTime(CurrentFile, WorkFile(1))) {
+      if (IsRegularFile(CurrentFile)) {
+        ReportUnwritable(WorkFile(1), error);
+      } else {
+        ReportUnreadable(CurrentFile, error);
+      }
+      return std::nullopt;
+    }
+  } else if (!RunPasses(passes, held)) {
+    return std::nullopt;
+  }
+  WriteMarkup("%n  - Verifica della formattazione");
+  return CountWorkFile(settings);
+}
+
+}  // namespace
+
+std::vector<FormatPass> FormatPasses(const PrintSettingsRecord& settings, HeldRows& held) {
+  std::vector<FormatPass> passes;
+  if (settings.CharsPerLine > 0) {
+    passes.push_back({"%n  - Ridefinizione dei caratteri per riga",
+                      [settings](TextReader& in, TextWriter& out) { CutLongLines(in, out, settings); }});
+  }
+  if (MovedLoneLines(settings) > 0) {
+    passes.push_back({"%n  - Spostamento delle linee da sole", [settings, &held](TextReader& in, TextWriter& out) {
+                        MoveLoneLines(in, out, settings, held);
+                      }});
+  }
+  if (PagesNumbered(settings)) {
+    passes.push_back({"%n  - Numerazione delle pagine",
+                      [settings](TextReader& in, TextWriter& out) { NumberThePages(in, out, settings); }});
+  }
   return passes;
 }
 
-bool CountFormattedText() {
-  FormatResult = FormatResultRecord{};
-  TextReader text;
-  if (!text.Open(WorkFile(1))) return ReportUnreadable(WorkFile(1));
+FormatResultRecord CountFormattedText(TextReader& text, const PrintSettingsRecord& settings) {
+  FormatResultRecord format;
   uint64_t rows = 0;
   bool row_start = true;
   std::string piece;
   bool ended = false;
   while (!text.AtEnd()) {
-    if (row_start && rows % kRowMarkStride == 0) FormatResult.RowMarks.push_back(text.Offset());
+    if (row_start && rows % kRowMarkStride == 0) format.RowMarks.push_back(text.Offset());
     ReadChunk(text, piece, ended);
     row_start = ended;
     if (ended) ++rows;
   }
-  if (text.Failed()) return ReportUnreadable(WorkFile(1));
-  const uint64_t rows_per_page = PrintSettings.RowsPerPage;
-  FormatResult.RowCount = rows;
-  if (rows_per_page > 0) FormatResult.PageCount = rows == 0 ? 1 : (rows + rows_per_page - 1) / rows_per_page;
-  return true;
+  const uint64_t rows_per_page = settings.RowsPerPage;
+  format.RowCount = rows;
+  if (rows_per_page > 0) format.PageCount = rows == 0 ? 1 : (rows + rows_per_page - 1) / rows_per_page;
+  return format;
 }
 
-bool Format() {
-  const std::vector<Pass> passes = ChosenPasses();
-  if (passes.empty()) {
-    if (const int error = CopyFileKeepTime(CurrentFile, WorkFile(1))) {
-      return IsRegularFile(CurrentFile) ? ReportUnwritable(WorkFile(1), error)
-                                        : ReportUnreadable(CurrentFile, error);
-    }
-  } else if (!RunPasses(passes)) {
-    return false;
-  }
-  WriteMarkup("%n  - Verifica della formattazione");
-  return CountFormattedText();
-}
-
-}  // namespace
-
-bool FormatForPrint() {
+std::optional<FormatResultRecord> FormatForPrint(const PrintSettingsRecord& settings) {
   WriteMarkup("%n^C13Formattando^C11 il testo...");
-  if (!Format()) {
+  std::optional<FormatResultRecord> format = Format(settings);
+  if (!format) {
     RemovePrintWorkFiles();
-    FormatResult = FormatResultRecord{};
-    return false;
+    return std::nullopt;
   }
   WriteMarkup("%n^C11  Fatto^C10!%n%n");
-  return true;
+  return format;
 }
 
-uint64_t SeekFormattedRow(TextReader& text, uint64_t row) {
-  const std::vector<uint64_t>& marks = FormatResult.RowMarks;
+uint64_t SeekFormattedRow(TextReader& text, const FormatResultRecord& format, uint64_t row) {
+  const std::vector<uint64_t>& marks = format.RowMarks;
   if (marks.empty()) {
     text.Seek(0);
     return 1;
@@ -336,7 +301,5 @@ uint64_t SeekFormattedRow(TextReader& text, uint64_t row) {
 void RemovePrintWorkFiles() {
   for (int work = 1; work <= 3; ++work) RemoveFile(WorkFile(work));
 }
-
-void ResetFormatResult() { FormatResult = FormatResultRecord{}; }
 
 }  // namespace zorva

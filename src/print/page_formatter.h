@@ -1,12 +1,18 @@
 // The page formatter: turns the current file into the formatted text, whose rows are exactly the
 // rows that will be printed (long lines cut to the page width, lone lines at the foot of a page
-// moved to the next one, a number row closing each page), and counts its pages and rows.
+// moved to the next one, a number row closing each page), and counts its pages and rows. Each
+// pass is a function from one text to the next; FormatForPrint runs them over the work files.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/text_reader.h"
+#include "frame/line_operation.h"
+#include "print/held_rows.h"
+#include "print/print_settings.h"
 
 namespace zorva {
 
@@ -20,20 +26,29 @@ struct FormatResultRecord {
   std::vector<uint64_t> RowMarks;  // RowMarks[i]: offset of row i * kRowMarkStride + 1
 };
 
-extern FormatResultRecord FormatResult;
+struct FormatPass {
+  std::string_view announcement;  // what the user is told as the pass runs
+  TextFilter run;
+};
 
-// Formats CurrentFile by PrintSettings into "$ZORVA$1.TMP" and fills FormatResult; the other work
-// files are gone when it returns. False, after telling the user, when the file cannot be read or
-// a work file cannot be written; then no work file is left.
-bool FormatForPrint();
+// The passes the settings call for, in their order: cutting to the page width, moving lone lines
+// (the rows of a page foot held in `held` while the pass runs), numbering the pages. None when the
+// text is printed as it is.
+std::vector<FormatPass> FormatPasses(const PrintSettingsRecord& settings, HeldRows& held);
+
+// The pages and rows of a formatted text, and where its rows start.
+FormatResultRecord CountFormattedText(TextReader& text, const PrintSettingsRecord& settings);
+
+// Formats CurrentFile by the settings into "$ZORVA$1.TMP" and counts it; the other work files are
+// gone when it returns. Nothing, after telling the user, when the file cannot be read or a work
+// file cannot be written; then no work file is left.
+std::optional<FormatResultRecord> FormatForPrint(const PrintSettingsRecord& settings);
 
 // Places the open formatted text at the start of `row` (from 1), or at its end when it has fewer
 // rows; returns the row reached (RowCount + 1 at the end).
-uint64_t SeekFormattedRow(TextReader& text, uint64_t row);
+uint64_t SeekFormattedRow(TextReader& text, const FormatResultRecord& format, uint64_t row);
 
 // Removes every work file of the print operation.
 void RemovePrintWorkFiles();
-
-void ResetFormatResult();
 
 }  // namespace zorva

@@ -7,10 +7,6 @@ namespace zorva {
 
 void PrintOperation();
 
-// One print run of the formatted text to ReportName: 'S' every page, 'P' the even pages only,
-// 'D' the odd pages only. It pauses before every printed page after the first.
-void PrintPages(char key);
-
 // The program is ending in the middle of a print operation: its work files are removed.
 void AbandonPrintOperation();
 

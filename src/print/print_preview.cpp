@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "console/markup.h"
@@ -17,9 +18,6 @@
 #include "print/print_settings.h"
 
 namespace zorva {
-
-PreviewPositionRecord PreviewPosition;
-
 namespace {
 
 constexpr uint64_t kMargin = 8;     // sheet columns of the row label
@@ -27,23 +25,19 @@ constexpr int kWindowRows = 24;     // screen rows 1-24; row 25 holds the prompt
 constexpr int64_t kPageStep = 22;   // rows for PgUp/PgDn, columns for Ctrl+Left/Right
 constexpr size_t kTextCapacity = 255;  // of every stored text of the program
 
-// 8 blanks, then one character per sheet column: the tens digit at every tenth, '-' elsewhere.
-std::string SheetRuler;
-
 Screen& Console() { return TheMachine().screen; }
 
-uint64_t RowsPerPage() { return PrintSettings.RowsPerPage; }
-uint64_t SheetWidth() { return PrintSettings.CharsPerLine; }
-
+// 8 blanks, then one character per sheet column: the tens digit at every tenth, '-' elsewhere.
 // The ruler is a stored text and keeps at most 255 characters, so a sheet of 248 to 254 columns
 // has its last columns unmarked. A sheet of 255 columns or more, wider than any stored text, is
 // ruled to its edge.
-void BuildSheetRuler() {
-  SheetRuler.assign(kMargin, ' ');
-  for (uint64_t column = 1; column <= SheetWidth(); ++column) {
-    SheetRuler.push_back(column % 10 != 0 ? '-' : static_cast<char>('0' + column / 10 % 10));
+std::string SheetRuler(uint64_t width) {
+  std::string ruler(kMargin, ' ');
+  for (uint64_t column = 1; column <= width; ++column) {
+    ruler.push_back(column % 10 != 0 ? '-' : static_cast<char>('0' + column / 10 % 10));
   }
-  if (SheetWidth() < kTextCapacity) SheetRuler = CutTo(SheetRuler, kTextCapacity);
+  if (width < kTextCapacity) ruler = CutTo(ruler, kTextCapacity);
+  return ruler;
 }
 
 // The first candidate that fits the margin, filled with blanks to its width so that the sheet
@@ -89,14 +83,70 @@ uint64_t ReadRowPart(TextReader& text, uint64_t from, uint64_t count, std::strin
   return length;
 }
 
+// ---- The window over the formatted text ----
+
+// The top row (page, row) as a row of the whole text, and back.
+uint64_t AbsoluteRow(const PreviewPositionRecord& at, const PreviewSheet& sheet) {
+  return (at.page - 1) * sheet.rows_per_page + at.row;
+}
+
+void SetTopRow(PreviewPositionRecord& at, const PreviewSheet& sheet, uint64_t absolute) {
+  if (sheet.rows_per_page == 0) {
+    at.page = 1;
+    at.row = absolute;
+    return;
+  }
+  at.page = (absolute - 1) / sheet.rows_per_page + 1;
+  at.row = (absolute - 1) % sheet.rows_per_page + 1;
+}
+
+// A screen row of the window: a row of the formatted text, or the ruler that ends a page.
+struct WindowRow {
+  bool ruler = false;
+  uint64_t page = 0;
+  uint64_t row = 0;
+  std::string shown;    // the row's characters in the window's sheet columns
+  uint64_t length = 0;  // all of its characters
+};
+
+struct PreviewWindow {
+  PreviewPositionRecord top;  // the row asked for, or the text's end when it has fewer rows
+  std::vector<WindowRow> rows;  // at most kWindowRows
+  bool Full() const { return rows.size() >= static_cast<size_t>(kWindowRows); }
+};
+
+// The rows the window shows from `at` on, read through the row marks: a redraw reads the window's
+// rows, not the text before them. A page's last row is followed by its ruler where a screen row
+// is left below it.
+PreviewWindow ReadWindow(TextReader& text, const FormatResultRecord& format, const PreviewSheet& sheet,
+                         const PreviewPositionRecord& at) {
+  PreviewWindow window{at, {}};
+  SetTopRow(window.top, sheet, SeekFormattedRow(text, format, AbsoluteRow(at, sheet)));
+  const uint64_t first_text_column = std::max(at.left, kMargin + 1);
+  const uint64_t last_column = at.left + Screen::kColumns - 1;
+  uint64_t page = window.top.page;
+  uint64_t row = window.top.row;
+  while (!text.AtEnd() && !window.Full()) {
+    WindowRow& shown = window.rows.emplace_back(WindowRow{false, page, row, {}, 0});
+    shown.length = ReadRowPart(text, first_text_column - kMargin - 1, last_column - first_text_column + 1,
+                               shown.shown);
+    if (row == sheet.rows_per_page && !window.Full()) {
+      window.rows.push_back(WindowRow{true});
+      row = 0;
+      ++page;
+    }
+    ++row;
+  }
+  return window;
+}
+
 // One text row on screen row `screen_row`: its label, the sheet in light grey to the page width
 // with the row's characters on it, one cell each whatever the byte, black beyond.
-void DrawTextRow(TextReader& text, int screen_row, uint64_t page, uint64_t row) {
+void DrawTextRow(int screen_row, const WindowRow& text_row, uint64_t left, uint64_t sheet_width) {
   Screen& screen = Console();
-  const uint64_t left = PreviewPosition.left;
   const uint64_t window_end = left + Screen::kColumns - 1;  // last sheet column shown
   screen.MoveTo(1, screen_row);
-  if (row == 1) {
+  if (text_row.row == 1) {
     screen.SetTextColour(14);
     screen.SetBackground(1);
   } else {
@@ -105,20 +155,16 @@ void DrawTextRow(TextReader& text, int screen_row, uint64_t page, uint64_t row) 
   }
   uint64_t used = 0;
   if (left <= kMargin) {
-    const std::string label = RowLabel(page, row).substr(left - 1);
+    const std::string label = RowLabel(text_row.page, text_row.row).substr(left - 1);
     WritePlain(label);
     used += label.size();
   }
   screen.SetTextColour(0);
   screen.SetBackground(7);
-  const uint64_t first_text_column = std::max(left, kMargin + 1);
-  std::string shown;
-  const uint64_t length = ReadRowPart(text, first_text_column - kMargin - 1,
-                                      window_end - first_text_column + 1, shown);
-  WriteGlyphs(shown);
-  used += shown.size();
-  const uint64_t after_text = std::max(kMargin + 1 + length, left);
-  const uint64_t sheet_end = std::min(SheetWidth() + kMargin, window_end);
+  WriteGlyphs(text_row.shown);
+  used += text_row.shown.size();
+  const uint64_t after_text = std::max(kMargin + 1 + text_row.length, left);
+  const uint64_t sheet_end = std::min(sheet_width + kMargin, window_end);
   if (after_text <= sheet_end) {
     PutBlanks(sheet_end - after_text + 1);
     used += sheet_end - after_text + 1;
@@ -128,47 +174,27 @@ void DrawTextRow(TextReader& text, int screen_row, uint64_t page, uint64_t row) 
   PutBlanks(Screen::kColumns - std::min<uint64_t>(used, Screen::kColumns));
 }
 
-void DrawRuler(int screen_row) {
+void DrawRuler(int screen_row, std::string_view ruler, uint64_t left) {
   Screen& screen = Console();
   screen.MoveTo(1, screen_row);
   screen.SetBackground(0);
   screen.SetTextColour(13);
-  const uint64_t from = PreviewPosition.left - 1;
-  if (from < SheetRuler.size()) WritePlain(std::string_view(SheetRuler).substr(from, Screen::kColumns));
+  const uint64_t from = left - 1;
+  if (from < ruler.size()) WritePlain(ruler.substr(from, Screen::kColumns));
   if (screen.Row() == screen_row) screen.ClearToEndOfRow();
 }
 
-// The top row (page, row) as a row of the whole text, and back.
-uint64_t AbsoluteRow(uint64_t page, uint64_t row) { return (page - 1) * RowsPerPage() + row; }
-
-void SetTopRow(uint64_t absolute) {
-  const uint64_t rows_per_page = RowsPerPage();
-  if (rows_per_page == 0) {
-    PreviewPosition.page = 1;
-    PreviewPosition.row = absolute;
-    return;
-  }
-  PreviewPosition.page = (absolute - 1) / rows_per_page + 1;
-  PreviewPosition.row = (absolute - 1) % rows_per_page + 1;
-}
-
-// Rows 1-24 from the top row on, and the prompt on row 25. The text is reached through the row
-// marks, so a redraw reads the window's rows, not the text before them.
-void DrawWindow(TextReader& text) {
-  SetTopRow(SeekFormattedRow(text, AbsoluteRow(PreviewPosition.page, PreviewPosition.row)));
-  uint64_t page = PreviewPosition.page;
-  uint64_t row = PreviewPosition.row;
+// Rows 1-24 and the prompt on row 25.
+void DrawWindow(const PreviewWindow& window, std::string_view ruler, const PreviewSheet& sheet) {
+  const uint64_t left = window.top.left;
   int used = 0;
-  while (!text.AtEnd() && used < kWindowRows) {
-    DrawTextRow(text, used + 1, page, row);
-    if (row == RowsPerPage() && used < kWindowRows - 1) {
-      ++used;
-      DrawRuler(used + 1);
-      row = 0;
-      ++page;
-    }
-    ++row;
+  for (const WindowRow& row : window.rows) {
     ++used;
+    if (row.ruler) {
+      DrawRuler(used, ruler, left);
+    } else {
+      DrawTextRow(used, row, left, sheet.width);
+    }
   }
   Screen& screen = Console();
   for (; used < kWindowRows; ++used) {
@@ -183,56 +209,60 @@ void DrawWindow(TextReader& text) {
 
 // ---- The keys ----
 
-void GoHome() { PreviewPosition = PreviewPositionRecord{}; }
-void RowUp() { MovePreview(-1); }
-void RowDown() { MovePreview(1); }
-void PageUp() { MovePreview(-kPageStep); }
-void PageDown() { MovePreview(kPageStep); }
-
-void GoEnd() {
-  PreviewPosition.row = FormatResult.RowCount;
-  MovePreview(0);
+// The top row moved by `delta` rows, never before the first row nor past the last.
+void MoveRows(PreviewPositionRecord& at, const PreviewSheet& sheet, int64_t delta) {
+  const int64_t last = static_cast<int64_t>(std::max<uint64_t>(sheet.row_count, 1));
+  const int64_t top = static_cast<int64_t>(AbsoluteRow(at, sheet)) + delta;
+  SetTopRow(at, sheet, static_cast<uint64_t>(std::clamp<int64_t>(top, 1, last)));
 }
 
-void ColumnLeft() {
-  if (PreviewPosition.left > 1) --PreviewPosition.left;
+void GoHome(PreviewPositionRecord& at, const PreviewSheet&) { at = PreviewPositionRecord{}; }
+void RowUp(PreviewPositionRecord& at, const PreviewSheet& sheet) { MoveRows(at, sheet, -1); }
+void RowDown(PreviewPositionRecord& at, const PreviewSheet& sheet) { MoveRows(at, sheet, 1); }
+void PageUp(PreviewPositionRecord& at, const PreviewSheet& sheet) { MoveRows(at, sheet, -kPageStep); }
+void PageDown(PreviewPositionRecord& at, const PreviewSheet& sheet) { MoveRows(at, sheet, kPageStep); }
+
+void GoEnd(PreviewPositionRecord& at, const PreviewSheet& sheet) {
+  at.row = sheet.row_count;
+  MoveRows(at, sheet, 0);
 }
 
-void ColumnRight() {
-  if (PreviewPosition.left < SheetWidth() + kMargin) ++PreviewPosition.left;
+void ColumnLeft(PreviewPositionRecord& at, const PreviewSheet&) {
+  if (at.left > 1) --at.left;
 }
 
-void StepLeft() {
-  uint64_t& left = PreviewPosition.left;
-  left = left > kPageStep ? left - kPageStep : 1;
+void ColumnRight(PreviewPositionRecord& at, const PreviewSheet& sheet) {
+  if (at.left < sheet.width + kMargin) ++at.left;
+}
+
+void StepLeft(PreviewPositionRecord& at, const PreviewSheet&) {
+  at.left = at.left > kPageStep ? at.left - kPageStep : 1;
 }
 
 // A sheet narrower than 2 columns has no right edge to stop at: its rows may run on.
-void StepRight() {
-  uint64_t& left = PreviewPosition.left;
-  const uint64_t width = SheetWidth();
-  if (width < 2 || left < width - 2) {
-    left += kPageStep;
+void StepRight(PreviewPositionRecord& at, const PreviewSheet& sheet) {
+  if (sheet.width < 2 || at.left < sheet.width - 2) {
+    at.left += kPageStep;
   } else {
-    left = width + kMargin;
+    at.left = sheet.width + kMargin;
   }
 }
 
-void NextPage() {
-  if (RowsPerPage() == 0) return;
-  if (PreviewPosition.page < FormatResult.PageCount) ++PreviewPosition.page;
-  PreviewPosition.row = 1;
+void NextPage(PreviewPositionRecord& at, const PreviewSheet& sheet) {
+  if (sheet.rows_per_page == 0) return;
+  if (at.page < sheet.page_count) ++at.page;
+  at.row = 1;
 }
 
-void PreviousPage() {
-  if (RowsPerPage() == 0) return;
-  if (PreviewPosition.row == 1 && PreviewPosition.page > 1) --PreviewPosition.page;
-  PreviewPosition.row = 1;
+void PreviousPage(PreviewPositionRecord& at, const PreviewSheet& sheet) {
+  if (sheet.rows_per_page == 0) return;
+  if (at.row == 1 && at.page > 1) --at.page;
+  at.row = 1;
 }
 
 struct KeyAction {
   uint8_t scan;
-  void (*apply)();
+  void (*apply)(PreviewPositionRecord& at, const PreviewSheet& sheet);
 };
 
 constexpr KeyAction kKeyActions[] = {
@@ -254,33 +284,36 @@ const KeyAction* ActionOf(KeyPair key) {
 
 }  // namespace
 
-void MovePreview(int64_t delta) {
-  const int64_t last = static_cast<int64_t>(std::max<uint64_t>(FormatResult.RowCount, 1));
-  const int64_t top =
-      static_cast<int64_t>(AbsoluteRow(PreviewPosition.page, PreviewPosition.row)) + delta;
-  SetTopRow(static_cast<uint64_t>(std::clamp<int64_t>(top, 1, last)));
+PreviewSheet SheetOf(const PrintSettingsRecord& settings, const FormatResultRecord& format) {
+  return {settings.RowsPerPage, settings.CharsPerLine, format.RowCount, format.PageCount};
 }
 
-void PreviewPages() {
-  BuildSheetRuler();
-  PreviewPosition = PreviewPositionRecord{};
+bool ApplyPreviewKey(PreviewPositionRecord& at, const PreviewSheet& sheet, uint8_t scan) {
+  const KeyAction* action = ActionOf(KeyPair{0, scan});
+  if (action == nullptr) return false;
+  action->apply(at, sheet);
+  return true;
+}
+
+void PreviewPages(const PrintSettingsRecord& settings, const FormatResultRecord& format) {
+  const PreviewSheet sheet = SheetOf(settings, format);
+  const std::string ruler = SheetRuler(sheet.width);
+  PreviewPositionRecord at;
   TextReader text;
   text.Open(WorkFile(1));  // a text that cannot be read shows as empty
   for (;;) {
-    DrawWindow(text);
+    const PreviewWindow window = ReadWindow(text, format, sheet, at);
+    at = window.top;
+    DrawWindow(window, ruler, sheet);
     KeyPair key;
-    const KeyAction* action = nullptr;
     do {
       key = ReadKeyPairUpper();
-      action = ActionOf(key);
-    } while (key.character != kEscape && action == nullptr);
+    } while (key.character != kEscape && ActionOf(key) == nullptr);
     ToneClick();
     Console().ClearToEndOfRow();
-    if (action == nullptr) return;
-    action->apply();
+    if (key.character == kEscape) return;
+    ApplyPreviewKey(at, sheet, key.scan);
   }
 }
-
-void ResetPreviewPosition() { PreviewPosition = PreviewPositionRecord{}; }
 
 }  // namespace zorva

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "print/page_formatter.h"
+#include "print/print_settings.h"
+
 namespace zorva {
 
 // The window's top row and its first sheet column; columns 1-8 of a sheet are its margin.
@@ -14,14 +17,21 @@ struct PreviewPositionRecord {
   uint64_t left = 1;
 };
 
-extern PreviewPositionRecord PreviewPosition;
+// What the window moves over.
+struct PreviewSheet {
+  uint64_t rows_per_page = 0;  // 0: continuous form
+  uint64_t width = 0;          // sheet columns after the margin
+  uint64_t row_count = 0;
+  uint64_t page_count = 0;
+};
+
+PreviewSheet SheetOf(const PrintSettingsRecord& settings, const FormatResultRecord& format);
+
+// Moves the window as the extended key with scan code `scan` asks; false, the window unmoved,
+// for a key the preview does not take.
+bool ApplyPreviewKey(PreviewPositionRecord& at, const PreviewSheet& sheet, uint8_t scan);
 
 // Shows the formatted text "$ZORVA$1.TMP" until ESC, starting at page 1, row 1, column 1.
-void PreviewPages();
-
-// Moves the window's top row by `delta` rows, never before the first row nor past the last.
-void MovePreview(int64_t delta);
-
-void ResetPreviewPosition();
+void PreviewPages(const PrintSettingsRecord& settings, const FormatResultRecord& format);
 
 }  // namespace zorva

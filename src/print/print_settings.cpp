@@ -15,8 +15,6 @@
 
 namespace zorva {
 
-PrintSettingsRecord PrintSettings;
-
 const CharSet YesNoKeys = {'N', 'S', 'n', 's'};
 
 namespace {
@@ -46,22 +44,22 @@ void AskYesNoSetting(std::string_view question, bool& value, bool asked) {
 
 // The row lists the choices up to the most the page can move; a page too short to move any is
 // not asked and shows the usual range with a red 0.
-void AskLoneLines() {
-  const uint8_t limit = LoneLinesLimit();
+void AskLoneLines(PrintSettingsRecord& s) {
+  const uint8_t limit = LoneLinesLimit(s);
   WriteMarkup(
       "^C11  - Numero di ^C13linee da sole^C11 a fine pagina da spostare?  "
       "(^C100^C11,^C101^C11,^C102^C11,..^C10");
   WritePlain(NumberText(limit == 0 ? 20 : limit));
   WriteMarkup("^C11) = ^C14");
   if (limit == 0) {
-    PrintSettings.LoneLines = 0;
+    s.LoneLines = 0;
     WriteMarkup("^C120%n");
     return;
   }
-  ReadByteNumber(PrintSettings.LoneLines);
-  while (PrintSettings.LoneLines > limit) {
+  ReadByteNumber(s.LoneLines);
+  while (s.LoneLines > limit) {
     WriteMarkup("    ^C12[riprova]^C11 = ^C14");
-    ReadByteNumber(PrintSettings.LoneLines);
+    ReadByteNumber(s.LoneLines);
   }
 }
 
@@ -72,51 +70,52 @@ void EditSequence(std::string_view question, std::string& sequence) {
 }
 
 // A file is created or emptied here, before anything is printed; a device is only tried.
-bool PrepareDestination() {
-  if (ReportName.empty()) return true;
+bool PrepareDestination(const std::string& name) {
+  if (name.empty()) return true;
   TextWriter destination;
-  int error = 0;
-  if (OpenPrintDestination(destination, false, error) && destination.Close()) return true;
-  ReportDestinationError(error ? error : destination.Error(), "Scegli un'altra destinazione."_dos);
+  const int error = OpenOutput(destination, name, false);
+  if (error == 0 && destination.Close()) return true;
+  ReportDestinationError(name, error ? error : destination.Error(), "Scegli un'altra destinazione."_dos);
   return false;
 }
 
 // Asked again while the name is a file the program reads or keeps, or cannot be written.
-void AskDestination() {
+void AskDestination(std::string& name) {
   for (;;) {
     WriteMarkup(
         "^C11  - ^C11Nome del ^C13file su cui stampare^C11  (^C10nulla^C11=video; "
         "^C10PRN^C11=stampante): ^C14");
-    LineEditor(ReportName, false, EditableChars, kEnteredCapacity, WidthToEdge(), 0, 0);
-    UpperAscii(ReportName);
-    if (NamesFileInUse(ReportName)) {
-      WarnFileInUse(ReportName);
+    LineEditor(name, false, EditableChars, kEnteredCapacity, WidthToEdge(), 0, 0);
+    UpperAscii(name);
+    if (NamesFileInUse(name)) {
+      WarnFileInUse(name);
       continue;
     }
-    if (PrepareDestination()) return;
+    if (PrepareDestination(name)) return;
   }
 }
 
 }  // namespace
 
-bool PagesNumbered() { return PrintSettings.NumberPages && PrintSettings.RowsPerPage > 1; }
-
-uint16_t TextRows() {
-  return PagesNumbered() ? PrintSettings.RowsPerPage - 1 : PrintSettings.RowsPerPage;
+bool PagesNumbered(const PrintSettingsRecord& settings) {
+  return settings.NumberPages && settings.RowsPerPage > 1;
 }
 
-uint8_t LoneLinesLimit() {
-  const int rows = TextRows();
+uint16_t TextRows(const PrintSettingsRecord& settings) {
+  return PagesNumbered(settings) ? settings.RowsPerPage - 1 : settings.RowsPerPage;
+}
+
+uint8_t LoneLinesLimit(const PrintSettingsRecord& settings) {
+  const int rows = TextRows(settings);
   return rows < 3 ? 0 : static_cast<uint8_t>(std::min((rows - 1) / 2, 20));
 }
 
-void SetPrintDefaults() {
-  PrintSettings = PrintSettingsRecord{};
-  ReportName = "PRN";
+uint8_t MovedLoneLines(const PrintSettingsRecord& settings) {
+  return std::min(settings.LoneLines, LoneLinesLimit(settings));
 }
 
-void AskPrintSettings() {
-  PrintSettingsRecord& s = PrintSettings;
+PrintSettingsRecord AskPrintSettings(const PrintSettingsRecord& last) {
+  PrintSettingsRecord s = last;
   WriteMarkup("^C11Definisci i seguenti ^C13parametri^C11 di stampa:%n");
   WriteMarkup(
       "^C11  - Numero di ^C13righe per pagina^C11  (^C100^C11=modulo continuo; "
@@ -129,32 +128,25 @@ void AskPrintSettings() {
   AskYesNoSetting("^C11  - Aggiungo la ^C13numerazione^C11 a fondo pagina? ", s.NumberPages,
                   s.RowsPerPage > 1);
   AskYesNoSetting("^C11  - ^C13Espulsione^C11 automatica dell'^C13ultimo^C11 foglio? ",
-                  s.EjectLastSheet, TextRows() > 0);
-  AskLoneLines();
-  AskDestination();
+                  s.EjectLastSheet, TextRows(s) > 0);
+  AskLoneLines(s);
+  AskDestination(s.ReportName);
   EditSequence(
       "^C11  - ^C13Sequenza^C11 di caratteri da inviare ^C13prima^C11 di ogni linea: ",
       s.LinePrefix);
   EditSequence("^C11  - ^C13Sequenza^C11 di caratteri da inviare ^C13dopo^C11 ogni linea: ",
                s.LineSuffix);
-}
-
-bool OpenPrintDestination(TextWriter& writer, bool append, int& error) {
-  error = OpenOutput(writer, ReportName, append);
-  return error == 0;
+  return s;
 }
 
 // A device that is missing, silent or refused by the spooler is simply not available; the
 // causes the device layer reports for it (no spooler program, a stall, a spooler that quit or
 // failed the job) would read as file errors.
-void ReportDestinationError(int error, std::string_view outcome) {
-  if (IsDeviceName(ReportName) &&
-      (error == ENOENT || error == ETIMEDOUT || error == EIO || error == EPIPE)) {
+void ReportDestinationError(std::string_view name, int error, std::string_view outcome) {
+  if (IsDeviceName(name) && (error == ENOENT || error == ETIMEDOUT || error == EIO || error == EPIPE)) {
     error = ENODEV;
   }
-  ReportFileError("Non posso stampare su"_dos, ReportName, error ? error : EIO, outcome);
+  ReportFileError("Non posso stampare su"_dos, name, error ? error : EIO, outcome);
 }
-
-void ResetPrintSettings() { PrintSettings = PrintSettingsRecord{}; }
 
 }  // namespace zorva

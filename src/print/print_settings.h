@@ -1,6 +1,6 @@
-// The settings of one print operation: page length and width, cutting, numbers, eject, lone lines
-// and the sequences sent around every row; their defaults and the questions that fill them. The
-// destination of the printed text is ReportName (frame/report_name.h).
+// The settings of one print operation: page length and width, cutting, numbers, eject, lone lines,
+// the sequences sent around every row and the destination; their defaults and the questions that
+// fill them.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 namespace zorva {
 
+// The defaults are those of every print operation's start.
 struct PrintSettingsRecord {
   uint16_t RowsPerPage = 64;  // the number row included; 0 = continuous form
   uint16_t CharsPerLine = 80;  // 0 = lines are not cut
@@ -21,38 +22,32 @@ struct PrintSettingsRecord {
   uint8_t LoneLines = 1;  // 0..20
   std::string LinePrefix;  // capacity 255, entered up to 200 characters
   std::string LineSuffix;
+  // Where the printed text goes, named as a report's destination is (frame/report_name.h): "" the
+  // screen, a device name its device, anything else a file. Stored in capitals.
+  std::string ReportName = "PRN";
 };
-
-// Held for the time of one print operation; every operation starts from the defaults.
-extern PrintSettingsRecord PrintSettings;
 
 // 'N', 'S', 'n' and 's': what a yes/no field accepts.
 extern const CharSet YesNoKeys;
 
 // Page numbers need a row of their own besides at least one row of text.
-bool PagesNumbered();
+bool PagesNumbered(const PrintSettingsRecord& settings);
 
 // The rows of text on a page: RowsPerPage less the number row.
-uint16_t TextRows();
+uint16_t TextRows(const PrintSettingsRecord& settings);
 
 // The most lone lines a page can move: the moved rows must end before the rows the next page
 // holds back begin, so a page of T text rows moves at most (T - 1) div 2, and never more than 20.
-uint8_t LoneLinesLimit();
+uint8_t LoneLinesLimit(const PrintSettingsRecord& settings);
 
-// The defaults, and "PRN" as destination.
-void SetPrintDefaults();
+// The lone lines a page moves: LoneLines as far as the page allows.
+uint8_t MovedLoneLines(const PrintSettingsRecord& settings);
 
-// Asks every setting, each proposing its value in force, and the destination, which is created
+// Asks every setting, each proposing its value in `last`, and the destination, which is created
 // or emptied at once (a device is opened and closed).
-void AskPrintSettings();
+PrintSettingsRecord AskPrintSettings(const PrintSettingsRecord& last);
 
-// Opens ReportName for the printed text (appending to a file); false, with an errno-style code
-// in `error`, when it cannot.
-bool OpenPrintDestination(TextWriter& writer, bool append, int& error);
-
-// Tells the user, in Italian, that the destination could not be opened or written.
-void ReportDestinationError(int error, std::string_view outcome);
-
-void ResetPrintSettings();
+// Tells the user, in Italian, that the destination `name` could not be opened or written.
+void ReportDestinationError(std::string_view name, int error, std::string_view outcome);
 
 }  // namespace zorva

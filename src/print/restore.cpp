@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kTypedNameCapacity = 200;
 
-void AskQuestion(const std::string& source) {
-  WriteMarkup("Sostituisco \"^C15" + CurrentFile + "^C11\" con \"^C15" + source + "^C11\" ?%n" +
+void AskQuestion(const std::string& target, const std::string& source) {
+  WriteMarkup("Sostituisco \"^C15" + target + "^C11\" con \"^C15" + source + "^C11\" ?%n" +
               "  Premi: [^C10S^C11]ì, [^C10N^C11]o, [^C10T^C11]utti, "_dos +
               "[^C10V^C11]edi bak, [^C10D^C11]a altro file -> ");
 }
@@ -39,15 +39,9 @@ uint8_t ReadAnswer() {
   return key;
 }
 
-// The viewer shows CurrentFile, so the source stands in for it during the showing.
 void ShowSource(const std::string& source) {
   WriteMarkup("^C14V^C11edi Bak%n");
-  struct OwnNameBack {
-    std::string own = CurrentFile;
-    ~OwnNameBack() { CurrentFile = own; }
-  } own_name_back;
-  CurrentFile = source;
-  ShowFileContent(false);
+  ShowFileContent(source, false);
 }
 
 // The current source is proposed; the typed name is used as typed.
@@ -69,17 +63,23 @@ void AskOtherSource(std::string& source) {
   }
 }
 
-// True when the user agrees to the restore (S or T), with the source as finally chosen.
-bool ConfirmRestore(std::string& source) {
+// What the question came to.
+struct RestoreAnswer {
+  bool restore = false;   // S or T
+  bool ask_again = true;  // false after T: the further files of a /Globale pass are not asked
+  std::string source;     // as finally chosen
+};
+
+// Asks whether `target` gets the content of `source`, which the user may look at or change first.
+RestoreAnswer AskRestore(const std::string& target, std::string source) {
   for (;;) {
-    AskQuestion(source);
+    AskQuestion(target, source);
     const uint8_t key = ReadAnswer();
     ToneClick();
-    AskSettings = key != 'T';
     switch (key) {
       case 'S':
       case 'T':
-        return true;
+        return {true, key != 'T', source};
       case 'V':
         ShowSource(source);
         break;
@@ -88,32 +88,39 @@ bool ConfirmRestore(std::string& source) {
         break;
       default:
         WriteMarkup("^C14N^C11o%n");
-        return false;
+        return {false, true, source};
     }
   }
 }
 
 // The copy goes through a new file put in place by rename: a source that cannot be read,
 // or a disk that fills up, leaves the file exactly as it was.
-void RestoreFrom(const std::string& source) {
+void RestoreFrom(const std::string& source, const std::string& target) {
   if (source.empty()) {
     WriteMarkup("^C12Nulla è stato ripristinato^C11: non c'è un file da cui copiare.%n"_dos);
     return;
   }
-  if (const int error = CopyFileKeepTime(source, CurrentFile, AtLink::kFollowLink)) {
+  if (const int error = CopyFileKeepTime(source, target, AtLink::kFollowLink)) {
     ReportFileError("Ripristino non riuscito dal file"_dos, source, error, "Il file resta com'era.");
   }
 }
 
 }  // namespace
 
+// The question is the file's own, asked again for every file until T answers it for the rest of
+// the pass; the menu sets AskSettings again for the next pass.
 void RestoreFromBackup() {
   // BackupNameOf knows which of two files sharing one backup name keeps which backup.
   std::string source = BackupNameOf(CurrentFile);
   WriteMarkup("^C11    \"^C10" + CurrentFile + "^C11\" <== \"^C10" + source + "^C11\"%n");
-  if (AskSettings && !ConfirmRestore(source)) return;
+  if (AskSettings) {
+    const RestoreAnswer answer = AskRestore(CurrentFile, source);
+    AskSettings = answer.ask_again;
+    if (!answer.restore) return;
+    source = answer.source;
+  }
   WriteMarkup("^C14S^C11ì%n"_dos);
-  RestoreFrom(source);
+  RestoreFrom(source, CurrentFile);
 }
 
 }  // namespace zorva

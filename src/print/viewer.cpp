@@ -1,14 +1,12 @@
 #include "print/viewer.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "frame/file_errors.h"
 #include "frame/run_state.h"
-#include "frame/selected_files.h"
 #include "platform/dos_text.h"
 #include "platform/key_names.h"
 #include "platform/text.h"
@@ -17,11 +15,7 @@
 namespace zorva {
 namespace {
 
-constexpr size_t kLineCapacity = 255;
 constexpr size_t kNumberWidth = 6;
-// Text columns of a row: all 80, or what the 7 columns of a line number leave.
-constexpr size_t kPlainRoom = 80;
-constexpr size_t kNumberedRoom = 73;
 
 // The heading takes two rows of the first screenful, so its first pause comes after 20 lines.
 constexpr uint8_t kFirstRowCount = 2;
@@ -33,52 +27,42 @@ constexpr std::string_view kPausePrompt =
 constexpr std::string_view kEndPrompt = "^C15[^C10FINE DEL FILE^C11...Premere ^C14UN TASTO^C15]";
 constexpr std::string_view kStoppedPrompt = "^C15[^C10SCORRIMENTO INTERROTTO^C11...Premere ^C14UN TASTO^C15]";
 
-// Reads the next line, keeping at most 255 bytes of it; the rest of a longer line is passed
-// over in bounded pieces, so no line, however long, is held whole.
-void ReadShownLine(TextReader& file, std::string& line) {
-  line.clear();
-  file.TakeLineBytes(line, kLineCapacity);
-  std::string skipped;
-  while (!file.AtEol()) {
-    skipped.clear();
-    file.TakeLineBytes(skipped, TextReader::kBufferSize);
+// The number, right-aligned in 6 columns and a blank, and the mark in their colours; the file's own
+// characters literally, so that a '^' or '%' of the text is shown, never taken as an escape.
+void WriteShownLine(const ShownLine& line) {
+  if (line.number != 0) {
+    WriteMarkup("^C10" + NumberText(static_cast<long long>(line.number), kNumberWidth) + " ^C15");
   }
-  file.SkipLineEnd();
-}
-
-// A line that fills its row exactly gets no line end (the cursor has already wrapped); a longer
-// one is cut one column short and marked there.
-void WriteShownLine(std::string_view line, size_t room) {
-  if (line.size() > room) {
-    WritePlain(line.substr(0, room - 1));
+  WritePlain(line.text);
+  if (line.marked) {
     WriteMarkup("^C13»^C15"_dos);
-  } else {
-    WritePlain(line);
-    if (line.size() < room) WriteLineEnd();
+  } else if (line.line_end) {
+    WriteLineEnd();
   }
 }
-
-void WriteLineNumber(uint64_t number) { WriteMarkup("^C10" + NumberText(static_cast<long long>(number), kNumberWidth) + " ^C15"); }
 
 }  // namespace
 
-void ShowFileContent(bool with_numbers) {
+void ShownLines::PassOverRestOfLine() {
+  while (!text_.AtEol()) {
+    skipped_.clear();
+    text_.TakeLineBytes(skipped_, TextReader::kBufferSize);
+  }
+}
+
+void ShowFileContent(const std::string& name, bool with_numbers) {
   TextReader file;
-  if (!file.Open(CurrentFile)) {
-    ReportFileError("Non posso aprire il file"_dos, CurrentFile, file.Error());
+  if (!file.Open(name)) {
+    ReportFileError("Non posso aprire il file"_dos, name, file.Error());
     return;
   }
   WriteMarkup(kHeading);
-  const size_t room = with_numbers ? kNumberedRoom : kPlainRoom;
-  std::string line;
-  uint64_t number = 0;  // wide enough never to wrap; the field grows past 6 digits
+  ShownLines lines(file, with_numbers);
+  ShownLine line;
   uint8_t rows = kFirstRowCount;
   bool going_on = true;
-  while (going_on && !file.AtEnd()) {
-    ReadShownLine(file, line);
-    ++number;
-    if (with_numbers) WriteLineNumber(number);
-    WriteShownLine(line, room);
+  while (going_on && lines.Next(line)) {
+    WriteShownLine(line);
     if (++rows == kRowsPerPause) {
       LastKey = WaitForKey(kPausePrompt);
       rows = 0;
@@ -87,8 +71,7 @@ void ShowFileContent(bool with_numbers) {
   }
   // A read error ends the text early: the user is told that what was shown is not the whole file.
   if (file.Failed()) {
-    ReportFileError("Errore di lettura nel file"_dos, CurrentFile, EIO,
-                    "Il resto del file non si può mostrare."_dos);
+    ReportFileError("Errore di lettura nel file"_dos, name, EIO, "Il resto del file non si può mostrare."_dos);
     going_on = false;
   }
   LastKey = WaitForKey(going_on ? kEndPrompt : kStoppedPrompt);

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "control/program_state.h"
-#include "control/selection.h"
+#include "filter_run.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/testing/test_machine.h"
 #include "platform/testing/write_faults.h"
 #include "platform/text_reader.h"
+#include "platform/machine.h"
+#include "print/held_rows.h"
 #include "print/print_settings.h"
 #include "screen_text.h"
 #include "temp_dir.h"
@@ -19,6 +21,7 @@ namespace zorva {
 namespace {
 
 using testing::Exists;
+using testing::Filtered;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -31,30 +34,31 @@ struct Layout {
   bool keep_spaces = false;
 };
 
-class FormatterTest : public ::testing::Test {
- protected:
-  FormatterTest() { ResetProgramState(); }
-  ~FormatterTest() override { ResetProgramState(); }
+PrintSettingsRecord SettingsOf(const Layout& layout) {
+  PrintSettingsRecord settings;
+  settings.RowsPerPage = layout.rows_per_page;
+  settings.CharsPerLine = layout.width;
+  settings.LoneLines = layout.lone_lines;
+  settings.NumberPages = layout.numbers;
+  settings.CutKeepsSpaces = layout.keep_spaces;
+  return settings;
+}
 
-  // The formatted text of `content` with the given layout.
-  std::string Format(const std::string& content, const Layout& layout) {
-    WriteFile("t.txt", content);
-    CurrentFile = "t.txt";
-    PrintSettings.RowsPerPage = layout.rows_per_page;
-    PrintSettings.CharsPerLine = layout.width;
-    PrintSettings.LoneLines = layout.lone_lines;
-    PrintSettings.NumberPages = layout.numbers;
-    PrintSettings.CutKeepsSpaces = layout.keep_spaces;
-    EXPECT_TRUE(FormatForPrint());
-    EXPECT_FALSE(Exists("$ZORVA$2.TMP"));
-    EXPECT_FALSE(Exists("$ZORVA$3.TMP"));
-    EXPECT_EQ(ReadFile("t.txt"), content) << "the current file is never changed";
-    return ReadFile("$ZORVA$1.TMP");
-  }
+// The formatted text of `text` with the given layout: the passes it calls for, one over the
+// result of the other, in memory.
+std::string Format(const std::string& text, const Layout& layout) {
+  HeldRows held;
+  std::string formatted = text;
+  for (const FormatPass& pass : FormatPasses(SettingsOf(layout), held)) formatted = Filtered(formatted, pass.run);
+  EXPECT_FALSE(held.Failed());
+  return formatted;
+}
 
-  TempDir dir;
-  TestMachine machine;
-};
+FormatResultRecord Count(const std::string& formatted, const Layout& layout) {
+  TextReader text;
+  text.OpenBytes(formatted);
+  return CountFormattedText(text, SettingsOf(layout));
+}
 
 // Rows joined with CR LF, as the formatted text holds them.
 std::string Rows(std::initializer_list<std::string> rows) {
@@ -69,7 +73,7 @@ std::string Numbered(int from, int to, const std::string& word = "riga ") {
   return text;
 }
 
-TEST_F(FormatterTest, CutsLongLinesAfterTheLastSpaceThatFits) {
+TEST(Formatter, CutsLongLinesAfterTheLastSpaceThatFits) {
   const std::string x700(700, 'x');
   struct Case {
     const char* name;
@@ -92,7 +96,7 @@ TEST_F(FormatterTest, CutsLongLinesAfterTheLastSpaceThatFits) {
 }
 
 // Ten rows of text a page, two lone lines.
-TEST_F(FormatterTest, MovesTheOpeningLinesOfAParagraphToTheNextPage) {
+TEST(Formatter, MovesTheOpeningLinesOfAParagraphToTheNextPage) {
   const Layout layout{10, 0, 2};
   struct Case {
     const char* name;
@@ -116,12 +120,12 @@ TEST_F(FormatterTest, MovesTheOpeningLinesOfAParagraphToTheNextPage) {
   for (const Case& c : cases) EXPECT_EQ(Format(c.text, layout), c.formatted) << c.name;
 }
 
-TEST_F(FormatterTest, AShortPageMovesNoMoreLinesThanItCanHold) {
+TEST(Formatter, AShortPageMovesNoMoreLinesThanItCanHold) {
   // Four rows a page move at most one line, whatever was asked.
   EXPECT_EQ(Format("a\r\nb\r\n\r\nc\r\nd\r\n", {4, 0, 20}), "a\r\nb\r\n\r\n\r\nc\r\nd\r\n");
 }
 
-TEST_F(FormatterTest, NumbersEveryPageTheLastOneIncluded) {
+TEST(Formatter, NumbersEveryPageTheLastOneIncluded) {
   // 61 rows on pages of 9 rows of text: page 7 holds 7 rows, two empty rows and its number.
   const std::string formatted = Format(Numbered(1, 61), {10, 80, 0, true});
   std::string expected;
@@ -131,11 +135,12 @@ TEST_F(FormatterTest, NumbersEveryPageTheLastOneIncluded) {
     expected += std::string(38, ' ') + "  " + std::to_string(page) + "\r\n";
   }
   EXPECT_EQ(formatted, expected);
-  EXPECT_EQ(FormatResult.PageCount, 7u);
-  EXPECT_EQ(FormatResult.RowCount, 70u);
+  const FormatResultRecord counted = Count(formatted, {10, 80, 0, true});
+  EXPECT_EQ(counted.PageCount, 7u);
+  EXPECT_EQ(counted.RowCount, 70u);
 }
 
-TEST_F(FormatterTest, PlacesTheNumberByThePageWidth) {
+TEST(Formatter, PlacesTheNumberByThePageWidth) {
   struct Case {
     uint16_t width;
     std::string number_row;
@@ -145,7 +150,7 @@ TEST_F(FormatterTest, PlacesTheNumberByThePageWidth) {
   }
 }
 
-TEST_F(FormatterTest, ANumberOfFourOrMoreDigitsRunsOnRightOfItsField) {
+TEST(Formatter, ANumberOfFourOrMoreDigitsRunsOnRightOfItsField) {
   // One row of text a page; the last page's number row. The field of three keeps its place, so
   // the further digits run on to its right.
   struct Case {
@@ -163,7 +168,7 @@ TEST_F(FormatterTest, ANumberOfFourOrMoreDigitsRunsOnRightOfItsField) {
   }
 }
 
-TEST_F(FormatterTest, CountsPagesAndRows) {
+TEST(Formatter, CountsPagesAndRows) {
   struct Case {
     const char* name;
     std::string text;
@@ -177,43 +182,93 @@ TEST_F(FormatterTest, CountsPagesAndRows) {
       {"continuous", Numbered(1, 65), {0}, 0, 65},
   };
   for (const Case& c : cases) {
-    Format(c.text, c.layout);
-    EXPECT_EQ(FormatResult.PageCount, c.pages) << c.name;
-    EXPECT_EQ(FormatResult.RowCount, c.rows) << c.name;
+    const FormatResultRecord counted = Count(Format(c.text, c.layout), c.layout);
+    EXPECT_EQ(counted.PageCount, c.pages) << c.name;
+    EXPECT_EQ(counted.RowCount, c.rows) << c.name;
   }
 }
 
-TEST_F(FormatterTest, WithoutPassesTheFormattedTextIsAByteCopy) {
-  const std::string content = "uno\r\ndue\x1A" "dopo la fine\r\n";
-  EXPECT_EQ(Format(content, {0}), content);
-  EXPECT_EQ(FormatResult.RowCount, 2u);
-}
-
-TEST_F(FormatterTest, FindsAnyRowThroughTheRowMarks) {
-  Format(Numbered(1, 300), {0});
+TEST(Formatter, FindsAnyRowThroughTheRowMarks) {
+  const std::string formatted = Numbered(1, 300);
+  const FormatResultRecord format = Count(formatted, {0});
   TextReader text;
-  ASSERT_TRUE(text.Open("$ZORVA$1.TMP"));
+  text.OpenBytes(formatted);
   for (uint64_t row : {1u, 64u, 65u, 200u, 129u, 300u}) {
-    EXPECT_EQ(SeekFormattedRow(text, row), row);
+    EXPECT_EQ(SeekFormattedRow(text, format, row), row);
     std::string line;
     text.TakeLineBytes(line, 100);
     EXPECT_EQ(line, "riga " + std::to_string(row));
   }
-  EXPECT_EQ(SeekFormattedRow(text, 400), 301u);
+  EXPECT_EQ(SeekFormattedRow(text, format, 400), 301u);
   EXPECT_TRUE(text.AtEnd());
 }
 
-TEST_F(FormatterTest, AFullDiskLeavesNoWorkFile) {
+// ---- The formatting of the current file through the work files ----
+
+class FormatForPrintTest : public ::testing::Test {
+ protected:
+  FormatForPrintTest() { ResetProgramState(); }
+  ~FormatForPrintTest() override { ResetProgramState(); }
+
+  std::string AllRows() const {
+    std::string screen;
+    for (int row = 1; row <= Screen::kRows; ++row) screen += ScreenRow(row) + "\n";
+    return screen;
+  }
+
+  TempDir dir;
+  TestMachine machine;
+};
+
+// Paragraphs of short and long lines over many pages: every pass runs, the lone-line pass holding
+// the foot of each page in the third work file.
+TEST_F(FormatForPrintTest, RunsEveryPassOverTheWorkFiles) {
+  std::string content;
+  for (int i = 1; i <= 400; ++i) {
+    if (i % 7 != 0) content += "riga " + std::to_string(i) + (i % 5 == 0 ? " con altre parole ancora" : "");
+    content += "\r\n";
+  }
+  WriteFile("t.txt", content);
+  CurrentFile = "t.txt";
+  const Layout layout{12, 10, 3, true};
+  const std::optional<FormatResultRecord> format = FormatForPrint(SettingsOf(layout));
+  ASSERT_TRUE(format);
+  const std::string formatted = ReadFile("$ZORVA$1.TMP");
+  EXPECT_EQ(formatted, Format(content, layout));
+  EXPECT_EQ(format->RowCount, Count(formatted, layout).RowCount);
+  EXPECT_EQ(format->PageCount, Count(formatted, layout).PageCount);
+  EXPECT_FALSE(Exists("$ZORVA$2.TMP"));
+  EXPECT_FALSE(Exists("$ZORVA$3.TMP"));
+  EXPECT_EQ(ReadFile("t.txt"), content) << "the current file is never changed";
+  const std::string screen = AllRows();
+  EXPECT_NE(screen.find("Formattando il testo...\n"
+                        "  - Ridefinizione dei caratteri per riga\n"
+                        "  - Spostamento delle linee da sole\n"
+                        "  - Numerazione delle pagine\n"
+                        "  - Verifica della formattazione\n"
+                        "  Fatto!"),
+            std::string::npos)
+      << screen;
+}
+
+TEST_F(FormatForPrintTest, WithoutPassesTheFormattedTextIsAByteCopy) {
+  const std::string content = "uno\r\ndue\x1A" "dopo la fine\r\n";
+  WriteFile("t.txt", content);
+  CurrentFile = "t.txt";
+  const std::optional<FormatResultRecord> format = FormatForPrint(SettingsOf({0}));
+  ASSERT_TRUE(format);
+  EXPECT_EQ(ReadFile("$ZORVA$1.TMP"), content);
+  EXPECT_EQ(format->RowCount, 2u);
+}
+
+TEST_F(FormatForPrintTest, AFullDiskLeavesNoWorkFile) {
   WriteFile("t.txt", Numbered(1, 5000));
   CurrentFile = "t.txt";
-  PrintSettings = PrintSettingsRecord{};
   SetWriteFault(10000, ENOSPC);
-  EXPECT_FALSE(FormatForPrint());
+  EXPECT_FALSE(FormatForPrint(PrintSettingsRecord{}));
   ClearWriteFault();
   for (const char* work : {"$ZORVA$1.TMP", "$ZORVA$2.TMP", "$ZORVA$3.TMP"}) EXPECT_FALSE(Exists(work)) << work;
-  std::string screen;
-  for (int row = 1; row <= Screen::kRows; ++row) screen += ScreenRow(row) + "\n";
-  EXPECT_NE(screen.find("!!! ERRORE !!! Non posso scrivere il file di lavoro"), std::string::npos) << screen;
+  EXPECT_NE(AllRows().find("!!! ERRORE !!! Non posso scrivere il file di lavoro"), std::string::npos) << AllRows();
 }
 
 }  // namespace

@@ -61,20 +61,19 @@ class PrintRunTest : public ::testing::Test {
   ProgramHarness program;
 };
 
+// Which pages each key sends is told by the tests of the printed text; here the runs go out to
+// the destination that the menu names, one after the other.
 TEST_F(PrintRunTest, PrintsOddAndThenEvenPagesIntoOneFile) {
-  // 'D': page 1, page 2 skipped without a pause, a pause before page 3 and its eject rows;
-  // 'P': page 1 skipped, a pause before page 2, page 3 skipped and not ejected.
   EXPECT_EQ(Print(25, kTenRowPages, "D  P  "),
             Lines(1, 10) + Lines(21, 25) + EmptyRows(5) + Lines(11, 20));
 }
 
-TEST_F(PrintRunTest, SkipsAndStopsAtTheUsersWord) {
+TEST_F(PrintRunTest, TheStartPromptAndThePausesTakeTheUsersWord) {
   struct Case {
     const char* name;
     std::string keys, printed;
   } cases[] = {
       {"S at the start skips page 1", "SS  ", Lines(11, 22) + EmptyRows(8)},
-      {"S at a pause skips the next page", "S S ", Lines(1, 10) + Lines(21, 22) + EmptyRows(8)},
       {"ESC and S at a pause stop, with no eject", "S \x1bS", Lines(1, 10)},
       {"ESC and another key at a pause go on pausing", "S \x1bx\r  ", Lines(1, 22) + EmptyRows(8)},
       {"ESC at the start sends nothing", "S\x1b", ""},
@@ -83,16 +82,6 @@ TEST_F(PrintRunTest, SkipsAndStopsAtTheUsersWord) {
     WriteFile("OUT.TXT", "");
     EXPECT_EQ(Print(22, kTenRowPages, c.keys), c.printed) << c.name;
   }
-}
-
-TEST_F(PrintRunTest, EjectsTheRestOfTheLastSheet) {
-  // 64 rows a page: a last page of 10 rows is followed by 54 empty rows.
-  EXPECT_EQ(Print(74, "\r\r\rn\r\r\rout.txt\r\r\r", "S  "), Lines(1, 74) + EmptyRows(54));
-}
-
-TEST_F(PrintRunTest, AFullLastPageEndsTheRun) {
-  // No pause after page 2 and no empty sheet: the program ends after exactly these keys.
-  EXPECT_EQ(Print(20, kTenRowPages, "S  "), Lines(1, 20));
 }
 
 TEST_F(PrintRunTest, SendsPrefixAndSuffixAroundEveryRowButTheEjectRows) {

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/keyboard.h"
 #include "control/program_state.h"
-#include "control/selection.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/key_names.h"
@@ -48,10 +49,12 @@ class PreviewTest : public ::testing::Test {
     typed_.clear();
     WriteFile("t.txt", text);
     CurrentFile = "t.txt";
-    PrintSettings.RowsPerPage = rows_per_page;
-    PrintSettings.NumberPages = false;
-    PrintSettings.LoneLines = 0;
-    ASSERT_TRUE(FormatForPrint());
+    settings_.RowsPerPage = rows_per_page;
+    settings_.NumberPages = false;
+    settings_.LoneLines = 0;
+    std::optional<FormatResultRecord> format = FormatForPrint(settings_);
+    ASSERT_TRUE(format);
+    format_ = std::move(*format);
   }
 
   // Runs a new preview on every key given so far, these included, and leaves the window as the
@@ -60,10 +63,20 @@ class PreviewTest : public ::testing::Test {
     typed_ += keys;
     machine.keys.Push(typed_);
     try {
-      PreviewPages();
+      PreviewPages(settings_, format_);
       FAIL() << "the preview ended before its keys did";
     } catch (const ProgramEnd&) {
     }
+  }
+
+  // Where the keys given so far move the window, from page 1, row 1, column 1.
+  PreviewPositionRecord Position() const {
+    const PreviewSheet sheet = SheetOf(settings_, format_);
+    PreviewPositionRecord at;
+    for (size_t i = 0; i + 1 < typed_.size(); i += 2) {
+      EXPECT_TRUE(ApplyPreviewKey(at, sheet, static_cast<uint8_t>(typed_[i + 1])));
+    }
+    return at;
   }
 
   // The label of a screen row, its first eight columns.
@@ -71,6 +84,8 @@ class PreviewTest : public ::testing::Test {
 
   testing::TempDir dir;
   TestMachine machine;
+  PrintSettingsRecord settings_;
+  FormatResultRecord format_;
   std::string typed_;
 };
 
@@ -96,19 +111,23 @@ TEST_F(PreviewTest, DrawsLabelledRowsOnALightGreySheet) {
 TEST_F(PreviewTest, MovesSideways) {
   Prepare(std::string(100, 'x') + "\r\n", 64);
   Show(Keys(scan::kRight, 100));
-  EXPECT_EQ(PreviewPosition.left, 88u) << "stops at the sheet's last column";
+  EXPECT_EQ(Position().left, 88u) << "stops at the sheet's last column";
   EXPECT_EQ(CellBackground(1, 1), 7);
   EXPECT_EQ(CellBackground(2, 1), 0);
   EXPECT_EQ(ScreenRow(1), "x") << "the row's 80th character, the last of the sheet";
   Show(Key(scan::kCtrlLeft) + Key(scan::kLeft));
-  EXPECT_EQ(PreviewPosition.left, 65u);
+  EXPECT_EQ(Position().left, 65u);
   EXPECT_EQ(ScreenRow(1), std::string(24, 'x'));
   Show(Keys(scan::kCtrlLeft, 4));
-  EXPECT_EQ(PreviewPosition.left, 1u);
+  EXPECT_EQ(Position().left, 1u);
+  EXPECT_EQ(Label(1), "PAG.  1 ");
   Show(Keys(scan::kCtrlRight, 4));
-  EXPECT_EQ(PreviewPosition.left, 89u) << "a step from left of column 78 may pass the edge";
+  EXPECT_EQ(Position().left, 89u) << "a step from left of column 78 may pass the edge";
+  EXPECT_EQ(ScreenRow(1), "");
+  EXPECT_EQ(CellBackground(1, 1), 0);
   Show(Key(scan::kCtrlRight));
-  EXPECT_EQ(PreviewPosition.left, 88u);
+  EXPECT_EQ(Position().left, 88u);
+  EXPECT_EQ(CellBackground(1, 1), 7);
 }
 
 TEST_F(PreviewTest, EndsEachPageWithARulerWhereThereIsRoomBelow) {
@@ -150,8 +169,10 @@ TEST_F(PreviewTest, MovesByRowsAndPagesWithinTheText) {
   };
   for (const Step& step : steps) {
     Show(step.keys);
-    EXPECT_EQ(PreviewPosition.page, step.page);
-    EXPECT_EQ(PreviewPosition.row, step.row);
+    EXPECT_EQ(Position().page, step.page);
+    EXPECT_EQ(Position().row, step.row);
+    // The window drawn begins at that row of the text.
+    EXPECT_EQ(ScreenRow(1).substr(8), "riga " + std::to_string((step.page - 1) * 64 + step.row)) << step.page;
   }
   // The last row at the top, nothing below it.
   EXPECT_EQ(ScreenRow(1), "     36 riga 100");
@@ -161,8 +182,8 @@ TEST_F(PreviewTest, MovesByRowsAndPagesWithinTheText) {
 TEST_F(PreviewTest, ContinuousFormHasOnePageAndNoRulers) {
   Prepare(Lines(70), 0);
   Show(Key(scan::kCtrlPgDn) + Key(scan::kPgDn) + Key(scan::kPgDn) + Key(scan::kCtrlPgUp));
-  EXPECT_EQ(PreviewPosition.page, 1u);
-  EXPECT_EQ(PreviewPosition.row, 45u);
+  EXPECT_EQ(Position().page, 1u);
+  EXPECT_EQ(Position().row, 45u);
   EXPECT_EQ(ScreenRow(1), "     45 riga 45");
   EXPECT_EQ(ScreenRow(24), "     68 riga 68");
   Show(Key(scan::kHome));
@@ -180,7 +201,7 @@ TEST_F(PreviewTest, AnEmptyTextShowsEmptyRowsAndThePrompt) {
 TEST_F(PreviewTest, EscEndsThePreviewAndOtherKeysAreIgnored) {
   Prepare(Lines(5), 64);
   machine.keys.Push("a\r" + Key(scan::kF1) + "\x1b");
-  PreviewPages();
+  PreviewPages(settings_, format_);
   EXPECT_EQ(machine.keys.Remaining(), 0u);
   EXPECT_EQ(ScreenRow(25), "") << "the prompt row is cleared";
 }
@@ -214,10 +235,10 @@ TEST_F(PreviewTest, ControlBytesOfARowTakeOneCellEach) {
 TEST_F(PreviewTest, TheRulerEndsAtItsTwoHundredFiftyFifthCharacter) {
   // Ruler characters 199 to 255 mark sheet columns 191 to 247; the sheet goes on beyond.
   for (uint16_t width : {248, 254}) {
-    PrintSettings.CharsPerLine = width;
+    settings_.CharsPerLine = width;
     Prepare(Lines(3), 2);
     Show(Keys(scan::kCtrlRight, 9));
-    ASSERT_EQ(PreviewPosition.left, 199u);
+    ASSERT_EQ(Position().left, 199u);
     EXPECT_EQ(ScreenRow(3), "---------0---------1---------2---------3---------4-------") << width;
   }
 }

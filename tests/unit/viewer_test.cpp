@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "control/menu.h"
-#include "frame/run_state.h"
-#include "frame/selected_files.h"
 #include "control/program_state.h"
 #include "control/selection.h"
 #include "platform/testing/test_machine.h"
+#include "frame/run_state.h"
 #include "program_harness.h"
 #include "screen_text.h"
 
@@ -42,29 +40,59 @@ std::vector<std::string> RowsUnderHeading(const ProgramHarness& program) {
   return rows;
 }
 
-TEST(Viewer, WritesEachLineByItsLengthAndMode) {
-  TempDir dir;
+// What the rows show of a text: each line as its number and ':', its text and the mark, and "\n"
+// where a line end follows (a full row has none).
+std::string Shown(const std::string& text, bool with_numbers) {
+  TextReader in;
+  in.OpenBytes(text);
+  ShownLines lines(in, with_numbers);
+  ShownLine line;
+  std::string shown;
+  while (lines.Next(line)) {
+    if (line.number != 0) shown += std::to_string(line.number) + ":";
+    shown += line.text + (line.marked ? kMark : "") + (line.line_end ? "\n" : "");
+  }
+  return shown;
+}
+
+TEST(ShownLines, CutEachLineByItsLengthAndMode) {
   const std::string x72(72, 'x'), x73(73, 'x'), x79(79, 'x'), x80(80, 'x');
   const std::string long_line = std::string(255, 'x') + std::string(45, 'y');
+  struct Case {
+    const char* name;
+    std::string content;
+    bool numbers;
+    std::string shown;
+  } cases[] = {
+      {"empty file", "", false, ""},
+      {"79 plain", x79 + "\r\nfine\r\n", false, x79 + "\nfine\n"},
+      {"80 plain fills its row", x80 + "\r\nfine\r\n", false, x80 + "fine\n"},
+      {"81 plain is cut and marked", x80 + "z\r\nfine\r\n", false, x79 + kMark + "fine\n"},
+      {"72 numbered", x72 + "\r\nfine\r\n", true, "1:" + x72 + "\n2:fine\n"},
+      {"73 numbered fills its row", x73 + "\r\nfine\r\n", true, "1:" + x73 + "2:fine\n"},
+      {"74 numbered is cut", x73 + "z\r\nfine\r\n", true, "1:" + x72 + kMark + "2:fine\n"},
+      // The bytes past 255 are passed over, not shown as a line of their own.
+      {"300 plain", long_line + "\r\nfine\r\n", false, x79 + kMark + "fine\n"},
+      {"300 numbered", long_line + "\r\nfine\r\n", true, "1:" + x72 + kMark + "2:fine\n"},
+      {"empty line, no last line end", "uno\r\n\r\ndue", true, "1:uno\n2:\n3:due\n"},
+      {"Ctrl-Z ends the text", std::string("ab\x1A") + "cd\r\nef\r\n", false, "ab\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shown(c.content, c.numbers), c.shown) << c.name;
+}
+
+TEST(Viewer, ShowsEachRowOnTheScreen) {
+  TempDir dir;
   struct Case {
     const char* name;
     std::string content;
     char key;
     std::vector<std::string> rows;
   } cases[] = {
-      {"empty file", "", 'V', {kEnd}},
-      {"79 plain", x79 + "\r\nfine\r\n", 'V', {x79, "fine", kEnd}},
-      {"80 plain fills its row", x80 + "\r\nfine\r\n", 'V', {x80, "fine", kEnd}},
-      {"81 plain is cut and marked", x80 + "z\r\nfine\r\n", 'V', {x79 + kMark, "fine", kEnd}},
-      {"72 numbered", x72 + "\r\nfine\r\n", 'M', {"     1 " + x72, "     2 fine", kEnd}},
-      {"73 numbered fills its row", x73 + "\r\nfine\r\n", 'M', {"     1 " + x73, "     2 fine", kEnd}},
-      {"74 numbered is cut", x73 + "z\r\nfine\r\n", 'M', {"     1 " + x72 + kMark, "     2 fine", kEnd}},
-      // The bytes past 255 are passed over, not shown as a line of their own.
-      {"300 plain", long_line + "\r\nfine\r\n", 'V', {x79 + kMark, "fine", kEnd}},
-      {"300 numbered", long_line + "\r\nfine\r\n", 'M', {"     1 " + x72 + kMark, "     2 fine", kEnd}},
-      {"escapes of the text are characters", "a^C12b%cd %n^^ 100%\r\n", 'V', {"a^C12b%cd %n^^ 100%", kEnd}},
-      {"empty line, no last line end", "uno\r\n\r\ndue", 'M', {"     1 uno", "     2", "     3 due", kEnd}},
-      {"Ctrl-Z ends the text", std::string("ab\x1A") + "cd\r\nef\r\n", 'V', {"ab", kEnd}},
+      {"plain: a full row and the text's own escapes", std::string(80, 'x') + "\r\na^C12b%cd %n^^ 100%\r\n", 'V',
+       {std::string(80, 'x'), "a^C12b%cd %n^^ 100%", kEnd}},
+      {"numbered: a cut line", std::string(74, 'x') + "\r\nfine\r\n", 'M',
+       {"     1 " + std::string(72, 'x') + kMark, "     2 fine", kEnd}},
+      {"an empty file", "", 'V', {kEnd}},
   };
   for (const Case& c : cases) {
     WriteFile("t.txt", c.content);
@@ -169,10 +197,9 @@ TEST(Viewer, AFileThatCannotBeReadIsReported) {
   };
   for (const Case& c : cases) {
     TestMachine machine;  // no keys: a prompt ends the program where it stands
-    CurrentFile = c.file;
     bool prompted = false;
     try {
-      ShowFileContent(false);
+      ShowFileContent(c.file, false);
     } catch (const ProgramEnd&) {
       prompted = true;
     }
