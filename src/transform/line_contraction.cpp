@@ -163,12 +163,10 @@ class ParagraphJoiner {
 
 template <typename Joiner>
 void JoinChunks(TextReader& in, TextWriter& out, Joiner joiner) {
-  std::string chunk;
-  bool line_ended = false;
-  while (!in.AtEnd()) {
-    ReadChunk(in, chunk, line_ended);
+  FilterByChunks(in, out, [&](const std::string& chunk, bool line_ended) {
     joiner.Feed(chunk, line_ended, out);
-  }
+    return false;  // the joiner writes what the joined lines make
+  });
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "print/print_menu.h"
 
 #include <gtest/gtest.h>
+
+#include "print_texts.h"
 #include <signal.h>
 #include <stdlib.h>
 
@@ -19,17 +21,8 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::string Lines(int from, int to) {
-  std::string text;
-  for (int i = from; i <= to; ++i) text += "riga " + std::to_string(i) + "\r\n";
-  return text;
-}
-
-std::string EmptyRows(int count) {
-  std::string rows;
-  for (int i = 0; i < count; ++i) rows += "\r\n";
-  return rows;
-}
+using testing::EmptyRows;
+using testing::Lines;
 
 // The answers to the questions, in their order, each closed by Enter (an empty answer keeps the
 // proposed value): 10 rows a page without numbers, 80 columns, no lone lines, into OUT.TXT.

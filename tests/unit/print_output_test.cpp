@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "print_texts.h"
+
 #include <memory>
 #include <string>
 
@@ -12,17 +14,8 @@
 namespace zorva {
 namespace {
 
-std::string Lines(int from, int to) {
-  std::string text;
-  for (int i = from; i <= to; ++i) text += "riga " + std::to_string(i) + "\r\n";
-  return text;
-}
-
-std::string EmptyRows(int count) {
-  std::string rows;
-  for (int i = 0; i < count; ++i) rows += "\r\n";
-  return rows;
-}
+using testing::EmptyRows;
+using testing::Lines;
 
 int RowsIn(const std::string& bytes) {
   int rows = 0;
