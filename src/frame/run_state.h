@@ -15,8 +15,9 @@ extern bool GlobalMode;
 extern std::string FilePattern;  // upper-cased, never empty once chosen
 extern std::string CurrentFile;  // directory of the pattern + the name found on disk
 
-// Set by the menu before each operation: the operation's settings are to be asked for. An
-// operation that asks clears it, so that a /Globale run asks once for all its files.
+// Set by the menu before each menu choice: the operation's settings are to be asked for. The menu
+// clears it when it calls the operation's dialog (an operation that asks on its own terms, as the
+// print and the restore do, clears it itself), so that a /Globale run asks once for all its files.
 extern bool AskSettings;
 // The last key read at a pause of an operation; the menu's closing pause sets it too.
 extern char LastKey;
