@@ -37,8 +37,13 @@ void ResetSelectionState() { QuitState = 0; }
 void GetFilePattern() {
   const auto& params = TheMachine().parameters;
   FilePattern.clear();
+  bool options_ended = false;
   for (size_t i = 1; i < params.size() && FilePattern.empty(); ++i) {
-    if (IsPatternParameter(params[i])) FilePattern = params[i];
+    if (params[i] == kEndOfOptions && !options_ended) {
+      options_ended = true;
+    } else if (IsPatternParameter(params[i])) {
+      FilePattern = params[i];
+    }
   }
   if (!FilePattern.empty()) {
     UpperAscii(FilePattern);

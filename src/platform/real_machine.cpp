@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -93,7 +94,13 @@ int RunFromScript(int (*program)()) {
 
 }  // namespace
 
-int RunOnRealMachine(int argc, char** argv, int (*program)()) {
+int RunOnRealMachine(int argc, char** argv, ProgramEntry entry) {
+  const Opening opening = entry.open(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  if (opening.kind == Opening::Kind::kAnswer) {
+    WriteAll(STDOUT_FILENO, opening.out);
+    WriteAll(STDERR_FILENO, opening.err);
+    return opening.exit_code;
+  }
   InstallSignalHandlers();
   Machine& m = TheMachine();
   m.parameters = ProgramParameters(argc, argv);
@@ -103,7 +110,7 @@ int RunOnRealMachine(int argc, char** argv, int (*program)()) {
   m.clock = &clock;
   m.speaker = &speaker;
   ServicesDetached detached;
-  return isatty(STDIN_FILENO) ? RunInTerminal(program) : RunFromScript(program);
+  return isatty(STDIN_FILENO) ? RunInTerminal(entry.run) : RunFromScript(entry.run);
 }
 
 }  // namespace zorva

@@ -2,9 +2,32 @@
 // as screen, the system clock, the sound device, the command line as parameters.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace zorva {
 
-// Runs `program` and returns the exit code for main().
+// What the command line asks of a run, read before anything is drawn or any terminal mode
+// changed.
+struct Opening {
+  enum class Kind {
+    kProgram,  // the program runs
+    kAnswer,   // no screen: `out` and `err` are printed, and the run ends with `exit_code`
+  };
+  Kind kind = Kind::kProgram;
+  std::string out, err;
+  int exit_code = 0;
+};
+
+struct ProgramEntry {
+  // Reads the command-line words after the program's name.
+  Opening (*open)(const std::vector<std::string>& words);
+  // The whole program on the machine installed: returns the exit code.
+  int (*run)();
+};
+
+// Opens the run from the command line and, unless the opening answers at once, runs the
+// program; returns the exit code for main().
 //
 // With standard input a terminal, the screen is drawn on it and keys are read from it raw; when
 // the program ends, however it ends, the final screen stays visible and the terminal modes are
@@ -16,6 +39,6 @@ namespace zorva {
 //
 // A termination signal (SIGTERM, SIGHUP, SIGINT) ends the program at its next wait for a key,
 // with exit code 128 + the signal.
-int RunOnRealMachine(int argc, char** argv, int (*program)());
+int RunOnRealMachine(int argc, char** argv, ProgramEntry entry);
 
 }  // namespace zorva

@@ -80,6 +80,8 @@ int CrashAtFirstKey() {
 
 // ---- Running a child ----
 
+Opening RunsTheProgram(const std::vector<std::string>&) { return {}; }
+
 struct Child {
   pid_t pid = -1;
   int exit_code = -1;  // the status as a shell shows it: 128 + the signal when killed by one
@@ -120,7 +122,7 @@ Child Start(int (*program)(), int in, int out, int err, std::vector<std::string>
     std::vector<char*> argv = {const_cast<char*>("zorva")};
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    _exit(RunOnRealMachine(static_cast<int>(argv.size() - 1), argv.data(), program));
+    _exit(RunOnRealMachine(static_cast<int>(argv.size() - 1), argv.data(), {RunsTheProgram, program}));
   }
   return child;
 }
