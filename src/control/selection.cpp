@@ -70,7 +70,9 @@ void RunFiles() {
 
 void RequireCurrentFile() {
   if (FileExists(CurrentFile)) return;
-  WritePlain("!!! ERRORE !!! Non Esiste il File \"" + CurrentFile + "\"");
+  const std::string error = "!!! ERRORE !!! Non Esiste il File \"" + CurrentFile + "\"";
+  LogError(error);
+  WritePlain(error);
   WriteLineEnd();
   throw ProgramEnd{kExitFileNotOpened};
 }

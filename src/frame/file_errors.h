@@ -11,7 +11,7 @@ namespace zorva {
 std::string ErrorCause(int error);
 
 // Writes, on a line of its own in light red: "!!! ERRORE !!! <what> \"<name>\": <cause>." and
-// then `outcome` (e.g. "Il file resta com'era.") in white.
+// then `outcome` (e.g. "Il file resta com'era.") in white; the error log gets the same line.
 void ReportFileError(std::string_view what, std::string_view name, int error,
                      std::string_view outcome = {});
 

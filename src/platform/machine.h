@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/key_code.h"
@@ -54,12 +55,22 @@ class Presenter {
   virtual bool ScreenHidden() const { return false; }
 };
 
+// Where the error messages the screen shows also go, one line each, as the code page 437 text
+// the screen shows without its colours: standard error, when someone who cannot see the screen
+// reads it (a script's caller).
+class ErrorLog {
+ public:
+  virtual ~ErrorLog() = default;
+  virtual void Line(std::string_view text) = 0;
+};
+
 struct Machine {
   Screen screen;
   KeySource* keys = nullptr;
   Clock* clock = nullptr;
   Speaker* speaker = nullptr;
   Presenter* presenter = nullptr;
+  ErrorLog* errors = nullptr;
   // Parameter 0 is the real path of the running program; then the command-line words.
   std::vector<std::string> parameters;
 };
@@ -71,5 +82,7 @@ Machine& TheMachine();
 void PresentScreen();
 // True while the presenter shows something else in place of the screen; false without one.
 bool ScreenHidden();
+// Gives an error message, as the screen shows it, to the error log; a no-op without one.
+void LogError(std::string_view text);
 
 }  // namespace zorva

@@ -16,6 +16,7 @@
 #include "platform/real_clock.h"
 #include "platform/screen_text.h"
 #include "platform/signals.h"
+#include "platform/standard_error_log.h"
 #include "platform/terminal_device.h"
 #include "platform/terminal_presenter.h"
 
@@ -56,6 +57,7 @@ struct ServicesDetached {
     m.clock = nullptr;
     m.speaker = nullptr;
     m.presenter = nullptr;
+    m.errors = nullptr;
   }
 };
 
@@ -68,6 +70,9 @@ int RunInTerminal(int (*program)()) {
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kTerminal);
   m.keys = &keys;
   m.presenter = &presenter;
+  // Standard error on the terminal would write over the screen, which shows the errors already.
+  StandardErrorLog errors;
+  if (!SameTerminal(STDERR_FILENO, terminal_output)) m.errors = &errors;
   int exit_code = 0;
   try {
     exit_code = RunUntilEnd(program);
@@ -86,6 +91,8 @@ int RunFromScript(int (*program)()) {
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kScript);
   m.keys = &keys;
   m.presenter = nullptr;
+  StandardErrorLog errors;
+  m.errors = &errors;
   const int exit_code = RunUntilEnd(program);
   if (!WriteAll(STDOUT_FILENO, ScreenAsText(m.screen))) WriteAll(STDERR_FILENO, kScreenNotWritten);
   if (exit_code == kExitKeysRanOut && keys.InputEnded()) WriteAll(STDERR_FILENO, kInputEndedMessage);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,11 @@ int OpenTerminalOutput() {
   if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
   const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   return fd >= 0 ? fd : STDOUT_FILENO;
+}
+
+bool SameTerminal(int a, int b) {
+  struct stat sa {}, sb {};
+  return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

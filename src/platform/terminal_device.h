@@ -12,6 +12,9 @@ namespace zorva {
 // receive the drawing.
 int OpenTerminalOutput();
 
+// True when both descriptors are the same terminal.
+bool SameTerminal(int a, int b);
+
 // Writes every byte, waiting where the descriptor is non-blocking; false on a failed write.
 bool WriteAll(int fd, std::string_view bytes);
 

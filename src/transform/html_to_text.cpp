@@ -10,6 +10,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/machine.h"
 #include "platform/text.h"
 #include "transform/replace_pairs.h"
 
@@ -66,6 +67,7 @@ void LoadHtmlCommands() {
   if (OpenCompanionFile(file, name)) {
     ReadHtmlCommands(file);
   } else {
+    LogError("!!! ERRORE !!! Impossibile aprire il file contenente i comandi HTML (\"" + name + "\")");
     WriteMarkup("%n^C12!!! ERRORE !!!^C15%nImpossibile aprire il file contenente i ^C13comandi HTML^C15%n(\"");
     WritePlain(name);  // shown as it is: a name may hold '^' or '%'
     WriteMarkup("\")%n");

@@ -1,6 +1,10 @@
 """A Linux program's manners, seen without a terminal: --help and --version answer on standard
-output and draw no screen, a mistaken option is one line on standard error and exit status 2."""
+output and draw no screen, a mistaken option is one line on standard error and exit status 2;
+every error the screen shows reaches standard error as one line while it is on the screen."""
+import os
+import select
 import shutil
+import subprocess
 
 import zorva_e2e as e2e
 
@@ -24,10 +28,42 @@ def check_command_line(cwd):
         assert err == f"zorva: opzione sconosciuta '{word}' (zorva --help per l'uso)\n", (word, err)
 
 
+def read_line(stream, timeout=10):
+    ready, _, _ = select.select([stream], [], [], timeout)
+    assert ready, "nessuna riga sull'errore standard"
+    return stream.readline().decode("utf-8")
+
+
+def check_errors_on_stderr(cwd):
+    """Each error reaches standard error while the program still waits at its pause."""
+    with open(os.path.join(cwd, "x.bak"), "wb") as f:
+        f.write(e2e.dos("copia\n"))
+    with open(os.path.join(cwd, "t.txt"), "wb") as f:
+        f.write(e2e.dos("ciao\n"))
+    os.mkdir(os.path.join(cwd, "t.BAK"))
+    cases = [
+        ("x.bak", 'zorva: ATTENZIONE: NON POSSO MODIFICARE IL FILE DI BACK-UP "x.bak" !\n', 0),
+        ("t.txt", 'zorva: !!! ERRORE !!! Non ho potuto creare la copia di sicurezza "t.BAK": è una directory. '
+                  "Il file non ha copia di sicurezza!\n", 0),
+    ]
+    for name, line, code in cases:
+        proc = subprocess.Popen([e2e.binary(), name], cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        try:
+            assert read_line(proc.stderr) == line, name
+            assert proc.poll() is None, "the line comes while the message is on the screen"
+            out, err = proc.communicate(b" \x1bS", timeout=30)  # the pause, then ESC S where there is a menu
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        assert proc.returncode == code and err == b"", (name, proc.returncode, err)
+
+
 def main():
     cwd = e2e.scratch_dir()
     try:
         check_command_line(cwd)
+        check_errors_on_stderr(cwd)
     finally:
         shutil.rmtree(cwd, ignore_errors=True)
 
