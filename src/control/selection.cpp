@@ -30,6 +30,27 @@ bool IsPatternParameter(const std::string& word) {
   return word.find('/', 1) != std::string::npos;
 }
 
+// A name without wildcards that selected no file is the one file the user wants: says why it
+// cannot be used, in the colours found. True when it said so.
+bool ToldWhyTheNameSelectsNothing() {
+  const int error = WhyNameSelectsNothing(FilePattern);
+  if (error == 0) return false;
+  Screen& screen = TheMachine().screen;
+  const uint8_t saved = screen.Attribute();
+  ReportFileError("Non posso usare il file"_dos, FilePattern, error);
+  screen.SetAttribute(saved);
+  return true;
+}
+
+// Writes the count of files used. A run that used none because the file named cannot be used
+// tells why first, and ends the program with exit code 2 after the count.
+void WriteCount(int count, std::string_view count_line) {
+  const bool unusable = count == 0 && ToldWhyTheNameSelectsNothing();
+  WritePlain(count_line);
+  WriteLineEnd();
+  if (unusable) throw ProgramEnd{kExitFileNotOpened};
+}
+
 }  // namespace
 
 void ResetSelectionState() { QuitState = 0; }
@@ -107,8 +128,7 @@ void MenuSession() {
           return true;
         });
     if (count == 0) {
-      WritePlain("0 File Usati.");
-      WriteLineEnd();
+      WriteCount(0, "0 File Usati.");
       return;
     }
   } else {
@@ -132,8 +152,7 @@ void FileLoop() {
         return QuitState != 2;
       });
   if (count > 0) TheMachine().screen.Reset();
-  WritePlain(count == 1 ? std::string("1 file usato.") : std::to_string(count) + " file usati.");
-  WriteLineEnd();
+  WriteCount(count, count == 1 ? std::string("1 file usato.") : std::to_string(count) + " file usati.");
 }
 
 }  // namespace zorva

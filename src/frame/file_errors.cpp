@@ -12,6 +12,7 @@ namespace zorva {
 std::string ErrorCause(int error) {
   switch (error) {
     case kNotAFile: return "non è un file ma una pipe, un socket o simili"_dos;
+    case kHiddenName: return "è un file nascosto (il nome comincia con un punto)"_dos;
     case ENOSPC: return "disco pieno"_dos;
     case EDQUOT: return "spazio su disco esaurito"_dos;
     case EACCES:

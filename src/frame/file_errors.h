@@ -7,6 +7,10 @@
 
 namespace zorva {
 
+// A cause of the program's own, beside errno's and kNotAFile: the name starts with a dot, which
+// on Linux hides a file, and the selection passes such files over.
+inline constexpr int kHiddenName = -2;
+
 // The cause of an errno-style code in a few Italian words ("disco pieno").
 std::string ErrorCause(int error);
 

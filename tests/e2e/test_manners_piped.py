@@ -1,6 +1,7 @@
 """A Linux program's manners, seen without a terminal: --help and --version answer on standard
 output and draw no screen, a mistaken option is one line on standard error and exit status 2;
-every error the screen shows reaches standard error as one line while it is on the screen."""
+a file named that cannot be used is told and gives exit status 2; every error the screen shows
+reaches standard error as one line while it is on the screen."""
 import os
 import select
 import shutil
@@ -26,6 +27,30 @@ def check_command_line(cwd):
         code, out, err = e2e.piped([word, "lettera.txt"], b"", cwd)
         assert code == 2 and out == "", (word, code, out)
         assert err == f"zorva: opzione sconosciuta '{word}' (zorva --help per l'uso)\n", (word, err)
+
+
+def check_unusable_names(cwd):
+    """The one file named cannot be used: why, on the screen and on standard error, and status 2;
+    a pattern that matches nothing is no error."""
+    os.mkdir(os.path.join(cwd, "cartella"))
+    with open(os.path.join(cwd, "sola.txt"), "wb") as f:
+        f.write(e2e.dos("sola\n"))
+    os.chmod(os.path.join(cwd, "sola.txt"), 0o444)
+    cases = [
+        ("nonesiste.txt", "NONESISTE.TXT", "file inesistente"),
+        ("cartella", "CARTELLA", "è una directory"),
+        ("sola.txt", "SOLA.TXT", "accesso negato"),
+        ("x" * 300, "X" * 300, "nome troppo lungo"),
+    ]
+    for name, shown, cause in cases:
+        code, screen, err = e2e.piped([name], b"", cwd)
+        error = f'!!! ERRORE !!! Non posso usare il file "{shown}": {cause}.'
+        assert code == 2, (name, code, screen)
+        assert err == f"zorva: {error}\n", (name, err)
+        assert error in screen.replace("\n", ""), screen  # a long name wraps at column 80
+        assert "0 file usati." in screen.split("\n"), screen
+    code, screen, err = e2e.piped(["*.xyz"], b"", cwd)
+    assert (code, err) == (0, "") and "0 file usati." in screen, (code, err, screen)
 
 
 def read_line(stream, timeout=10):
@@ -64,6 +89,7 @@ def main():
     try:
         check_command_line(cwd)
         check_errors_on_stderr(cwd)
+        check_unusable_names(cwd)
     finally:
         shutil.rmtree(cwd, ignore_errors=True)
 
