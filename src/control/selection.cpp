@@ -42,9 +42,10 @@ bool ToldWhyTheNameSelectsNothing() {
   return true;
 }
 
-// Writes the count of files used. A run that used none because the file named cannot be used
-// tells why first, and ends the program with exit code 2 after the count.
+// Writes the count of files used, the program's last lines. A run that used none because the file
+// named cannot be used tells why first, and ends the program with exit code 2 after the count.
 void WriteCount(int count, std::string_view count_line) {
+  TheMachine().screen.MarkLastLines();
   const bool unusable = count == 0 && ToldWhyTheNameSelectsNothing();
   WritePlain(count_line);
   WriteLineEnd();
@@ -93,6 +94,7 @@ void RequireCurrentFile() {
   if (FileExists(CurrentFile)) return;
   const std::string error = "!!! ERRORE !!! Non Esiste il File \"" + CurrentFile + "\"";
   LogError(error);
+  TheMachine().screen.MarkLastLines();
   WritePlain(error);
   WriteLineEnd();
   throw ProgramEnd{kExitFileNotOpened};

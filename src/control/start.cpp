@@ -55,7 +55,7 @@ constexpr std::string_view kShellUsage =
     "    zorva --help           questo testo\n"
     "    zorva --version        la versione\n"
     "    zorva -- -nota.txt     un file il cui nome comincia con \"-\"\n"
-    "Un modello con \"*\" o \"?\" va fra virgolette, perché la shell non lo espanda prima:\n"
+    "Un modello con \"*\" o \"?\" va fra virgolette, perché la shell non lo espanda:\n"
     "    zorva \"*.txt\" /G\n";
 
 std::string VersionNumber() { return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor); }
@@ -99,6 +99,7 @@ void TakeWorkFiles() {
 }  // namespace
 
 void ShowUsage() {
+  TheMachine().screen.MarkLastLines();
   for (const std::string_view text : kUsageTexts) WriteMarkup(Utf8ToCp437(text));
   Screen& screen = TheMachine().screen;
   screen.MoveTo(1, screen.Row() - 3);
@@ -119,6 +120,10 @@ Opening ReadCommandLine(const std::vector<std::string>& words) {
     if (AbbreviatesLongOption(word, "help")) return Answer(kExitNormal, HelpText(), "");
     if (AbbreviatesLongOption(word, "version")) return Answer(kExitNormal, "ZORVA " + VersionNumber() + "\n", "");
     return Answer(kExitUnknownOption, "", "zorva: opzione sconosciuta '" + word + "' (zorva --help per l'uso)\n");
+  }
+  // The usage screen is read after the program has ended: it stays where it is drawn.
+  for (const std::string& word : words) {
+    if (word == "?" || word == "/?") return Opening{Opening::Kind::kInPlace};
   }
   return Opening{};
 }

@@ -48,7 +48,7 @@ class Presenter {
  public:
   virtual ~Presenter() = default;
   virtual void Present(Screen& screen) = 0;
-  // Leaves the terminal as the user had it, the final screen still visible.
+  // Gives the display back to the user when the program ends.
   virtual void Finish(Screen& screen) = 0;
   // True while the display shows something else in place of the screen (a notice that the
   // terminal is too small for it); the user then cannot see what a key would act on.

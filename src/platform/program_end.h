@@ -5,6 +5,9 @@ namespace zorva {
 
 // Every normal end, the usage screen, the help and the version included.
 inline constexpr int kExitNormal = 0;
+// The keys come from the terminal, but it cannot show the screen (TERM unset or "dumb", or no
+// terminal on standard output).
+inline constexpr int kExitNoScreen = 1;
 // A chosen file cannot be opened.
 inline constexpr int kExitFileNotOpened = 2;
 // An option the program does not know: like a file that cannot be opened, what was asked cannot

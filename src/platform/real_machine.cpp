@@ -12,13 +12,12 @@
 #include "platform/descriptor_keys.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
-#include "platform/raw_terminal.h"
 #include "platform/real_clock.h"
 #include "platform/screen_text.h"
 #include "platform/signals.h"
 #include "platform/standard_error_log.h"
 #include "platform/terminal_device.h"
-#include "platform/terminal_presenter.h"
+#include "platform/terminal_session.h"
 
 namespace zorva {
 namespace {
@@ -61,28 +60,27 @@ struct ServicesDetached {
   }
 };
 
-int RunInTerminal(int (*program)()) {
+int RunInTerminal(int (*program)(), ScreenBuffer buffer) {
+  if (const std::string refusal = WhyNoScreen(isatty(STDOUT_FILENO), getenv("TERM")); !refusal.empty()) {
+    WriteAll(STDERR_FILENO, refusal);
+    return kExitNoScreen;
+  }
   Machine& m = TheMachine();
-  const int terminal_output = OpenTerminalOutput();
-  RawTerminal raw(STDIN_FILENO, terminal_output);
-  TerminalPresenter presenter(ColourModeFor(getenv("COLORTERM"), getenv("TERM")),
-                              TerminalPortOn(terminal_output));
+  TerminalSession session(STDIN_FILENO, STDOUT_FILENO, buffer);
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kTerminal);
   m.keys = &keys;
-  m.presenter = &presenter;
+  m.presenter = &session;
   // Standard error on the terminal would write over the screen, which shows the errors already.
   StandardErrorLog errors;
-  if (!SameTerminal(STDERR_FILENO, terminal_output)) m.errors = &errors;
+  if (!SameTerminal(STDERR_FILENO, STDOUT_FILENO)) m.errors = &errors;
   int exit_code = 0;
   try {
     exit_code = RunUntilEnd(program);
   } catch (...) {
-    presenter.Finish(m.screen);
-    raw.Restore();
+    session.Finish(m.screen);
     throw;
   }
-  presenter.Finish(m.screen);
-  raw.Restore();
+  session.Finish(m.screen);
   return exit_code;
 }
 
@@ -117,7 +115,8 @@ int RunOnRealMachine(int argc, char** argv, ProgramEntry entry) {
   m.clock = &clock;
   m.speaker = &speaker;
   ServicesDetached detached;
-  return isatty(STDIN_FILENO) ? RunInTerminal(entry.run) : RunFromScript(entry.run);
+  if (!isatty(STDIN_FILENO)) return RunFromScript(entry.run);
+  return RunInTerminal(entry.run, opening.kind == Opening::Kind::kInPlace ? ScreenBuffer::kNormal : ScreenBuffer::kAlternate);
 }
 
 }  // namespace zorva

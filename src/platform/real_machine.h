@@ -11,10 +11,11 @@ namespace zorva {
 // changed.
 struct Opening {
   enum class Kind {
-    kProgram,  // the program runs
-    kAnswer,   // no screen: `out` and `err` are printed, and the run ends with `exit_code`
+    kFullScreen,  // the program runs on the terminal's alternate screen
+    kInPlace,     // the program runs drawn on the terminal's normal screen, left there at the end
+    kAnswer,      // no screen: `out` and `err` are printed, and the run ends with `exit_code`
   };
-  Kind kind = Kind::kProgram;
+  Kind kind = Kind::kFullScreen;
   std::string out, err;
   int exit_code = 0;
 };
@@ -29,9 +30,10 @@ struct ProgramEntry {
 // Opens the run from the command line and, unless the opening answers at once, runs the
 // program; returns the exit code for main().
 //
-// With standard input a terminal, the screen is drawn on it and keys are read from it raw; when
-// the program ends, however it ends, the final screen stays visible and the terminal modes are
-// put back.
+// With standard input a terminal, the screen is drawn on standard output, which must be that
+// terminal, and keys are read from it raw; when the program ends, however it ends, the terminal
+// is given back (see TerminalSession). A terminal that cannot show the screen gets a line on
+// standard error and exit code 1.
 //
 // Otherwise the input is a script of keys: the screen stays in memory, and when the program ends
 // it is written to standard output as 25 lines of text. At the end of the script the program

@@ -29,7 +29,7 @@ struct CommandLineCase {
 
 const CommandLineCase kCases[] = {
     {{}, "", 0},
-    {{"lettera.txt", "/G", "?"}, "", 0},  // the DOS options, the usage screen included, run
+    {{"lettera.txt", "/G"}, "", 0},
     {{"-"}, "", 0},                       // a lone dash is a name
     {{"--", "-nota.txt", "--foo"}, "", 0},
     {{"--help"}, kHelp, 0},
@@ -50,7 +50,7 @@ TEST(CommandLine, DashWordsAreAnsweredWithoutAScreen) {
     const std::string shown = ::testing::PrintToString(c.words);
     EXPECT_EQ(opening.exit_code, c.exit_code) << shown;
     if (c.answer.empty()) {
-      EXPECT_EQ(opening.kind, Opening::Kind::kProgram) << shown;
+      EXPECT_EQ(opening.kind, Opening::Kind::kFullScreen) << shown;
       continue;
     }
     ASSERT_EQ(opening.kind, Opening::Kind::kAnswer) << shown;
@@ -67,6 +67,15 @@ TEST(CommandLine, DashWordsAreAnsweredWithoutAScreen) {
   }
 }
 
+// The usage screen is left on the terminal when the program has ended.
+TEST(CommandLine, TheUsageScreenRunsInPlace) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"?"}, {"lettera.txt", "/?", "/G"}, {"--", "?"}}) {
+    EXPECT_EQ(ReadCommandLine(words).kind, Opening::Kind::kInPlace) << ::testing::PrintToString(words);
+  }
+  EXPECT_EQ(ReadCommandLine({"?", "--version"}).kind, Opening::Kind::kAnswer);
+}
+
 // The usage screen's words as UTF-8 lines a terminal shows as they are: no markup, no control
 // code, no blank line before or after.
 TEST(CommandLine, HelpIsTheUsageAsPlainText) {
@@ -78,6 +87,13 @@ TEST(CommandLine, HelpIsTheUsageAsPlainText) {
   EXPECT_EQ(help.find('^'), std::string::npos) << help;
   EXPECT_EQ(help.find('%'), std::string::npos) << help;
   for (const char c : help) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << help;
+  size_t start = 0;
+  for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = help.substr(start, end - start);
+    size_t characters = 0;  // UTF-8 lead bytes
+    for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_LE(characters, 79u) << line;  // no line wraps on an 80-column terminal
+  }
   EXPECT_EQ(help.back(), '\n');
   EXPECT_NE(help[help.size() - 2], '\n');
 }

@@ -1,0 +1,29 @@
+// The program's session on the user's terminal: its modes and screen buffer (RawTerminal), the
+// drawing (TerminalPresenter), and how the terminal is given back at the end. A full-screen
+// session leaves the alternate screen, so the shell's lines are there again, and writes the
+// program's last lines (Screen::MarkLastLines) below them as plain text; a session on the normal
+// screen leaves its final screen where it is drawn.
+#pragma once
+
+#include "platform/raw_terminal.h"
+#include "platform/terminal_presenter.h"
+
+namespace zorva {
+
+class TerminalSession : public Presenter {
+ public:
+  // Keys are read on `in`, the screen drawn on `out`; both the terminal.
+  TerminalSession(int in, int out, ScreenBuffer buffer);
+
+  void Present(Screen& screen) override { presenter_.Present(screen); }
+  bool ScreenHidden() const override { return presenter_.ScreenHidden(); }
+  void Finish(Screen& screen) override;
+
+ private:
+  int out_;
+  ScreenBuffer buffer_;
+  RawTerminal raw_;
+  TerminalPresenter presenter_;
+};
+
+}  // namespace zorva

@@ -1,0 +1,146 @@
+"""A Linux program's manners in a real terminal: an interactive shell in tmux at 80x25 runs the
+program. The full-screen session gives the terminal back: the shell's lines are there again after
+it, followed by the program's last lines; --help prints text without clearing anything; a terminal
+that cannot show the screen is told so."""
+import os
+import re
+import shutil
+import subprocess
+import time
+import uuid
+
+import zorva_e2e as e2e
+
+LETTER = "Cara Anna,\nciao.\n"
+SHELL_LINE = "RIGA-DELLA-SHELL"
+STATUS = re.compile(r"^stato=(\d+)$")
+
+
+class Shell:
+    """An interactive bash with job control in its own tmux server, in the scratch directory."""
+
+    def __init__(self, cwd):
+        if shutil.which("tmux") is None or shutil.which("bash") is None:
+            e2e.skip("tmux o bash non installati")
+        self.socket = "zorva-maniere-" + uuid.uuid4().hex[:8]
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd, "TERM": "xterm-256color",
+               "LANG": "C", "PS1": "$ ", "HISTFILE": "/dev/null"}
+        command = ["env", "-i"] + [f"{k}={v}" for k, v in env.items()] + ["bash", "--norc", "--noprofile", "-i"]
+        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
+                        "-c", cwd] + command, check=True)
+        self.wait_until(lambda rows: rows[0].startswith("$"), "il prompt della shell")
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, check=True,
+                              text=True).stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p").split("\n")[:25]
+
+    def history(self):
+        """Every row the terminal has shown, the scrolled-off ones first."""
+        return self.tmux("capture-pane", "-p", "-S", "-").rstrip("\n").split("\n")
+
+    def wait_until(self, test, what, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            rows = self.screen()
+            if test(rows):
+                return rows
+            time.sleep(0.05)
+        raise AssertionError(f"non arriva {what}:\n" + "\n".join(self.screen()))
+
+    def wait_for(self, text, timeout=10):
+        return self.wait_until(lambda rows: any(text in row for row in rows), repr(text), timeout)
+
+    def run(self, command):
+        """Types the command line, which then tells the exit status as "stato=N"."""
+        self.tmux("send-keys", "-l", command + '; echo "stato=$?"')
+        self.tmux("send-keys", "Enter")
+
+    def status(self, timeout=10):
+        rows = self.wait_until(lambda rows: any(STATUS.match(row) for row in rows), "lo stato d'uscita", timeout)
+        return int(next(STATUS.match(row).group(1) for row in rows if STATUS.match(row))), rows
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def in_shell(cwd, check):
+    shell = Shell(cwd)
+    try:
+        shell.tmux("send-keys", "-l", f"echo {SHELL_LINE}")
+        shell.tmux("send-keys", "Enter")
+        shell.wait_until(lambda rows: SHELL_LINE in rows, "la riga della shell")
+        check(shell)
+    finally:
+        shell.close()
+
+
+def lines_after_command(rows, command_start):
+    """The rows between the typed command line and the status line."""
+    start = next(i for i, row in enumerate(rows) if row.startswith("$ " + command_start))
+    end = next(i for i, row in enumerate(rows) if STATUS.match(row))
+    return rows[start + 1:end]
+
+
+def check_screen_given_back(shell):
+    shell.run(f"{e2e.binary()} lettera.txt")
+    menu = shell.wait_for("OPERAZIONI POSSIBILI:")
+    assert SHELL_LINE not in menu, "the menu has a screen of its own"
+    shell.tmux("send-keys", "Escape")
+    shell.wait_for("Vuoi veramente finire")
+    shell.tmux("send-keys", "S")
+    code, rows = shell.status()
+    assert code == 0, "\n".join(rows)
+    assert rows[1] == SHELL_LINE, "\n".join(rows)
+    assert lines_after_command(rows, e2e.binary()) == ["1 file usato."], "\n".join(rows)
+
+
+def check_error_left_once(shell):
+    shell.run(f"{e2e.binary()} nonesiste.txt")
+    code, rows = shell.status()
+    assert code == 2, "\n".join(rows)
+    assert lines_after_command(rows, e2e.binary()) == [
+        '!!! ERRORE !!! Non posso usare il file "NONESISTE.TXT": file inesistente.', "0 file usati."], "\n".join(rows)
+
+
+def check_help_prints_text(shell):
+    shell.run(f"{e2e.binary()} --help")
+    code, _ = shell.status()
+    rows = shell.history()
+    assert code == 0 and rows[1] == SHELL_LINE, "\n".join(rows)
+    text = lines_after_command(rows, e2e.binary())
+    assert text[0] == "*** ZORVA - Trasforma i Testi DOS v8.1 ***", "\n".join(rows)
+    assert "    ZORVA  [NomeFile] [/Globale]  [/Stampa] [/Beep] [/?]" in text, "\n".join(rows)
+
+
+def check_no_screen(shell, command, named):
+    shell.run(command)
+    code, rows = shell.status()
+    assert code == 1, "\n".join(rows)
+    message = " ".join(lines_after_command(rows, command[:20]))
+    assert message.startswith("zorva: ") and named in message, "\n".join(rows)
+
+
+def main():
+    cwd = e2e.scratch_dir()
+    try:
+        with open(os.path.join(cwd, "lettera.txt"), "wb") as f:
+            f.write(e2e.dos(LETTER))
+        in_shell(cwd, check_screen_given_back)
+        in_shell(cwd, check_error_left_once)
+        in_shell(cwd, check_help_prints_text)
+        in_shell(cwd, lambda shell: check_no_screen(shell, f"TERM=dumb {e2e.binary()} lettera.txt", "dumb"))
+        in_shell(cwd, lambda shell: check_no_screen(shell, f"{e2e.binary()} lettera.txt > fuori.txt",
+                                                    "uscita standard"))
+        with open(os.path.join(cwd, "fuori.txt"), "rb") as f:
+            assert f.read() == b"", "nothing drawn into a redirected output"
+        with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
+            assert f.read() == e2e.dos(LETTER)
+    finally:
+        shutil.rmtree(cwd, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
