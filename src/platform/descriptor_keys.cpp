@@ -96,6 +96,23 @@ void DescriptorKeys::ReadAvailable() {
   }
   const int64_t now = MonotonicMs();
   for (ssize_t i = 0; i < n; ++i) decoder_.Feed(bytes[i], now);
+  CarryOutCommands();
+}
+
+void DescriptorKeys::CarryOutCommands() {
+  while (decoder_.HasCommand()) {
+    switch (decoder_.PopCommand()) {
+      case TerminalCommand::kInterrupt:
+        RequestTermination(SIGINT);
+        break;
+      case TerminalCommand::kQuit:
+        RequestTermination(SIGQUIT);
+        break;
+      case TerminalCommand::kSuspend:
+        RequestSuspend();
+        break;
+    }
+  }
 }
 
 void DescriptorKeys::EndInput() {

@@ -39,6 +39,9 @@ class TerminalPresenter : public Presenter {
   // the program left it if nothing is shown after that point, else to the start of the row below
   // the last row that shows something, so that what follows never covers the final screen.
   void Finish(Screen& screen) override;
+  // Forgets what the terminal shows (it showed something else meanwhile): the next frame draws
+  // every cell, at the size the terminal has then.
+  void Redraw() { size_known_ = false; }
 
  private:
   bool Fits() const { return size_.columns >= Screen::kColumns && size_.rows >= Screen::kRows; }

@@ -53,6 +53,14 @@ def check_unusable_names(cwd):
     assert (code, err) == (0, "") and "0 file usati." in screen, (code, err, screen)
 
 
+def check_control_bytes_are_keys(cwd):
+    """A script's Ctrl+C, Ctrl+\\ and Ctrl+Z are keys it typed: the menu has none of them."""
+    with open(os.path.join(cwd, "lettera.txt"), "wb") as f:
+        f.write(e2e.dos("ciao\n"))
+    code, screen, err = e2e.piped(["lettera.txt"], b"\x03\x1c\x1a\x1bS", cwd)
+    assert (code, err) == (0, "") and "1 file usato." in screen, (code, err, screen)
+
+
 def read_line(stream, timeout=10):
     ready, _, _ = select.select([stream], [], [], timeout)
     assert ready, "nessuna riga sull'errore standard"
@@ -90,6 +98,7 @@ def main():
         check_command_line(cwd)
         check_errors_on_stderr(cwd)
         check_unusable_names(cwd)
+        check_control_bytes_are_keys(cwd)
     finally:
         shutil.rmtree(cwd, ignore_errors=True)
 

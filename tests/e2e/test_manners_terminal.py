@@ -1,7 +1,8 @@
 """A Linux program's manners in a real terminal: an interactive shell in tmux at 80x25 runs the
 program. The full-screen session gives the terminal back: the shell's lines are there again after
 it, followed by the program's last lines; --help prints text without clearing anything; a terminal
-that cannot show the screen is told so."""
+that cannot show the screen is told so. Ctrl+C and Ctrl+\\ end the program at the menu or in a field,
+the terminal restored; Ctrl+Z stops it with the shell's screen back, and fg redraws it whole."""
 import os
 import re
 import shutil
@@ -53,10 +54,13 @@ class Shell:
     def wait_for(self, text, timeout=10):
         return self.wait_until(lambda rows: any(text in row for row in rows), repr(text), timeout)
 
+    def type_line(self, line):
+        self.tmux("send-keys", "-l", line)
+        self.tmux("send-keys", "Enter")
+
     def run(self, command):
         """Types the command line, which then tells the exit status as "stato=N"."""
-        self.tmux("send-keys", "-l", command + '; echo "stato=$?"')
-        self.tmux("send-keys", "Enter")
+        self.type_line(command + '; echo "stato=$?"')
 
     def status(self, timeout=10):
         rows = self.wait_until(lambda rows: any(STATUS.match(row) for row in rows), "lo stato d'uscita", timeout)
@@ -69,8 +73,7 @@ class Shell:
 def in_shell(cwd, check):
     shell = Shell(cwd)
     try:
-        shell.tmux("send-keys", "-l", f"echo {SHELL_LINE}")
-        shell.tmux("send-keys", "Enter")
+        shell.type_line(f"echo {SHELL_LINE}")
         shell.wait_until(lambda rows: SHELL_LINE in rows, "la riga della shell")
         check(shell)
     finally:
@@ -123,6 +126,37 @@ def check_no_screen(shell, command, named):
     assert message.startswith("zorva: ") and named in message, "\n".join(rows)
 
 
+def check_interrupt(shell, args, steps, key, status):
+    """After the steps (a text to wait for, then what to type), `key` ends the program with
+    `status`, the terminal as it was found."""
+    shell.run(f'S=$(stty -g); {e2e.binary()} {args}; R=$?; [ "$S" = "$(stty -g)" ] && echo MODI-UGUALI; (exit $R)')
+    for shown, typed in steps:
+        shell.wait_for(shown)
+        if typed:
+            shell.tmux("send-keys", "-l", typed)
+    shell.tmux("send-keys", key)
+    code, rows = shell.status()
+    assert code == status, (args, key, "\n".join(rows))
+    assert "MODI-UGUALI" in rows and rows[1] == SHELL_LINE, "\n".join(rows)
+    assert not any("OPERAZIONI POSSIBILI" in row for row in rows), "\n".join(rows)
+
+
+def check_suspend_and_resume(shell):
+    shell.type_line(f"{e2e.binary()} lettera.txt")
+    menu = shell.wait_for("OPERAZIONI POSSIBILI:")
+    shell.tmux("send-keys", "C-z")
+    rows = shell.wait_for("Stopped")
+    assert rows[1] == SHELL_LINE, "the shell's screen while the program is stopped:\n" + "\n".join(rows)
+    assert not any("OPERAZIONI POSSIBILI" in row for row in rows), "\n".join(rows)
+    shell.run("fg")
+    assert shell.wait_for("OPERAZIONI POSSIBILI:") == menu, "the whole screen again"
+    shell.tmux("send-keys", "Escape")
+    shell.wait_for("Vuoi veramente finire")
+    shell.tmux("send-keys", "S")
+    code, rows = shell.status()
+    assert code == 0 and "1 file usato." in rows, "\n".join(rows)
+
+
 def main():
     cwd = e2e.scratch_dir()
     try:
@@ -136,8 +170,18 @@ def main():
                                                     "uscita standard"))
         with open(os.path.join(cwd, "fuori.txt"), "rb") as f:
             assert f.read() == b"", "nothing drawn into a redirected output"
+        menu = ("OPERAZIONI POSSIBILI:", "")
+        for args, steps, key, status in [
+            ("lettera.txt", [menu], "C-c", 130),
+            ("lettera.txt", [menu], "C-\\", 131),
+            ("", [("Dammi i nomi dei file", "abc"), ("abc", "")], "C-c", 130),  # in the pattern's field
+            ("lettera.txt", [("OPERAZIONI POSSIBILI:", "Z"), ("Max.Num.Car.", "4")], "C-c", 130),  # the width's
+        ]:
+            in_shell(cwd, lambda shell: check_interrupt(shell, args, steps, key, status))
+        in_shell(cwd, check_suspend_and_resume)
         with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
             assert f.read() == e2e.dos(LETTER)
+        assert sorted(os.listdir(cwd)) == ["fuori.txt", "lettera.BAK", "lettera.txt"], os.listdir(cwd)
     finally:
         shutil.rmtree(cwd, ignore_errors=True)
 

@@ -308,8 +308,8 @@ TEST_F(TerminalMode, KeysAreReadRawAndTheTerminalIsRestored) {
   StartProgram(ShowKeys);
   ASSERT_TRUE(AwaitOutput(kAlternateScreenOn)) << output_;  // before the first frame
   ASSERT_TRUE(AwaitOutput(kBracketedPasteOn)) << output_;
-  Type("\x03");  // Ctrl+C is a key, not an interrupt
-  ASSERT_TRUE(AwaitOutput("03")) << output_;
+  Type("\x02");
+  ASSERT_TRUE(AwaitOutput("02")) << output_;
   Type("\033");
   ASSERT_TRUE(AwaitOutput("1B")) << output_;
   Type("\033[1;5D\x7f");
@@ -358,6 +358,42 @@ TEST_F(TerminalMode, ARunInPlaceKeepsTheNormalScreen) {
   child_.Wait();
   ExpectModesRestored("\x1b[?2004l");
   EXPECT_EQ(output_.find("\x1b[?1049"), std::string::npos) << output_;
+}
+
+// In raw mode the terminal sends Ctrl+C and Ctrl+\ as bytes: they end the program as SIGINT
+// and SIGQUIT would, the terminal given back.
+TEST_F(TerminalMode, CtrlCAndCtrlBackslashEndTheProgram) {
+  const struct {
+    const char* byte;
+    int signal_number;
+  } cases[] = {{"\x03", SIGINT}, {"\x1c", SIGQUIT}};
+  for (const auto& c : cases) {
+    StartProgram(ShowKeys);
+    Type("z");
+    ASSERT_TRUE(AwaitOutput("7A")) << output_;
+    Type(c.byte);
+    child_.Wait();
+    EXPECT_EQ(child_.exit_code, 128 + c.signal_number);
+    ExpectModesRestored();
+  }
+}
+
+// Ctrl+Z gives the terminal back while the program is stopped and redraws the whole screen when
+// it goes on. (The child leads a session of its own, which no shell can continue, so the stop
+// returns at once.)
+TEST_F(TerminalMode, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
+  StartProgram(ShowKeys);
+  Type("z");
+  ASSERT_TRUE(AwaitOutput("7A")) << output_;
+  Type("\x1a");
+  ASSERT_TRUE(AwaitOutput(kFullScreenLeft)) << output_;
+  ASSERT_TRUE(AwaitOutput(kAlternateScreenOn)) << output_;
+  ASSERT_TRUE(AwaitOutput("\x1b[2J")) << output_;
+  ASSERT_TRUE(AwaitOutput("7A")) << output_;  // the screen as it was
+  Type("q");
+  child_.Wait();
+  EXPECT_EQ(child_.exit_code, 0);
+  ExpectModesRestored();
 }
 
 TEST_F(TerminalMode, TerminationSignalRestoresTheTerminal) {
