@@ -34,6 +34,7 @@ class DescriptorKeys : public KeySource {
   // end of a script's input (128 + SIGHUP when a terminal goes away).
   KeyCode ReadCode() override;
   bool KeyWaiting() override;
+  void ReadTypedAhead() override;
 
   // True once every byte of the input has been read and decoded.
   bool InputEnded() const { return ended_ && !decoder_.HasCode(); }

@@ -22,6 +22,9 @@ class KeySource {
   virtual ~KeySource() = default;
   virtual KeyCode ReadCode() = 0;   // waits for a key; throws ProgramEnd when input has ended
   virtual bool KeyWaiting() = 0;    // true when a code can be read without waiting
+  // Takes in what was typed so far without waiting, so that the terminal's Ctrl+C and Ctrl+Z act
+  // during long work; the keys stay typed ahead.
+  virtual void ReadTypedAhead() {}
 };
 
 struct TimeOfDay {

@@ -1,11 +1,18 @@
 """A Linux program's manners, seen without a terminal: --help and --version answer on standard
 output and draw no screen, a mistaken option is one line on standard error and exit status 2;
 a file named that cannot be used is told and gives exit status 2; every error the screen shows
-reaches standard error as one line while it is on the screen."""
+reaches standard error as one line while it is on the screen; a script's Ctrl+C bytes are keys,
+and SIGINT during a rewrite stops it with the old content in place (exit status 130).
+
+ZORVA_E2E_LIGHT=1 (the sanitizer build, where a rewrite is many times slower) uses a smaller text."""
 import os
 import select
 import shutil
+import signal
 import subprocess
+import time
+
+LIGHT = os.environ.get("ZORVA_E2E_LIGHT") == "1"
 
 import zorva_e2e as e2e
 
@@ -61,6 +68,37 @@ def check_control_bytes_are_keys(cwd):
     assert (code, err) == (0, "") and "1 file usato." in screen, (code, err, screen)
 
 
+def check_interrupted_rewrite(cwd):
+    """SIGINT as soon as the rewrite has begun: it stops there, the text as it was."""
+    path = os.path.join(cwd, "GRANDE.TXT")
+    generator = os.path.join(os.path.dirname(e2e.binary()), "zorva_gen_text")
+    with open(path, "wb") as out:
+        subprocess.run([generator, str((20 if LIGHT else 200) * 1000 * 1000)], stdout=out, check=True)
+    with open(path, "rb") as f:
+        original = f.read()
+    work_file = os.path.join(cwd, "$ZORVA$1.TMP")
+    proc = subprocess.Popen([e2e.binary(), "GRANDE.TXT"], cwd=cwd, stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        proc.stdin.write(b"Z40\rN")  # the input stays open: only the signal ends the run
+        proc.stdin.flush()
+        began = time.monotonic()
+        while not os.path.exists(work_file):  # the old content's second name: the rewrite is on
+            assert proc.poll() is None and time.monotonic() - began < 120, "la riscrittura non comincia"
+            time.sleep(0.001)
+        proc.send_signal(signal.SIGINT)
+        assert proc.wait(timeout=60) == 130
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+    with open(path, "rb") as f:
+        assert f.read() == original, "the rewrite stopped before its end"
+    left = [n for n in os.listdir(cwd) if n.startswith(("$ZORVA$", ".zorva-"))]
+    assert not left, left
+    os.unlink(path)
+    os.unlink(os.path.join(cwd, "GRANDE.BAK"))
+
+
 def read_line(stream, timeout=10):
     ready, _, _ = select.select([stream], [], [], timeout)
     assert ready, "nessuna riga sull'errore standard"
@@ -99,6 +137,7 @@ def main():
         check_errors_on_stderr(cwd)
         check_unusable_names(cwd)
         check_control_bytes_are_keys(cwd)
+        check_interrupted_rewrite(cwd)
     finally:
         shutil.rmtree(cwd, ignore_errors=True)
 

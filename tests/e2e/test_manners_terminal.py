@@ -2,7 +2,9 @@
 program. The full-screen session gives the terminal back: the shell's lines are there again after
 it, followed by the program's last lines; --help prints text without clearing anything; a terminal
 that cannot show the screen is told so. Ctrl+C and Ctrl+\\ end the program at the menu or in a field,
-the terminal restored; Ctrl+Z stops it with the shell's screen back, and fg redraws it whole."""
+the terminal restored; Ctrl+Z stops it with the shell's screen back, and fg redraws it whole. On a
+2 GB file the backup's notice shows within a second and then how far the copy has got; Ctrl+C
+then stops the copy and leaves no backup and no work file behind."""
 import os
 import re
 import shutil
@@ -157,6 +159,32 @@ def check_suspend_and_resume(shell):
     assert code == 0 and "1 file usato." in rows, "\n".join(rows)
 
 
+def check_long_backup(shell, cwd):
+    big = os.path.join(cwd, "GRANDE.TXT")
+    subprocess.run(["truncate", "-s", "2G", big], check=True)
+    try:
+        shell.run(f"{e2e.binary()} GRANDE.TXT")
+        began = time.monotonic()
+        rows = shell.wait_for("Creando il file GRANDE.BAK", timeout=1.0)
+        assert not any("OPERAZIONI POSSIBILI" in row for row in rows), "shown while the copy goes on"
+        progress = re.compile(r"Creando il file GRANDE\.BAK \d+%")
+        rows = shell.wait_until(lambda rows: any(progress.search(row) or "OPERAZIONI POSSIBILI" in row
+                                                 for row in rows), "l'avanzamento della copia", timeout=60)
+        if not any(progress.search(row) for row in rows):  # a copy done within a second needs none
+            assert time.monotonic() - began < 1.5, "\n".join(rows)
+        shell.tmux("send-keys", "C-c")
+        code, rows = shell.status(timeout=30)
+        assert code == 130, "\n".join(rows)
+        assert os.path.getsize(big) == 2 << 30
+        left = [n for n in os.listdir(cwd) if n.startswith(("GRANDE.BAK", ".zorva-", "$ZORVA$"))]
+        assert left in ([], ["GRANDE.BAK"]), left  # a backup finished before the key is whole
+        assert not left or os.path.getsize(os.path.join(cwd, "GRANDE.BAK")) == 2 << 30
+    finally:
+        for name in ("GRANDE.TXT", "GRANDE.BAK"):
+            if os.path.exists(os.path.join(cwd, name)):
+                os.unlink(os.path.join(cwd, name))
+
+
 def main():
     cwd = e2e.scratch_dir()
     try:
@@ -179,6 +207,7 @@ def main():
         ]:
             in_shell(cwd, lambda shell: check_interrupt(shell, args, steps, key, status))
         in_shell(cwd, check_suspend_and_resume)
+        in_shell(cwd, lambda shell: check_long_backup(shell, cwd))
         with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
             assert f.read() == e2e.dos(LETTER)
         assert sorted(os.listdir(cwd)) == ["fuori.txt", "lettera.BAK", "lettera.txt"], os.listdir(cwd)
