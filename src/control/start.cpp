@@ -61,8 +61,8 @@ constexpr std::string_view kShellUsage =
 std::string VersionNumber() { return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor); }
 
 std::string BannerMarkup() {
-  return "^S00%n^C03*** ^C15ZORVA^C11 - Trasforma i Testi DOS ^C03v" + VersionNumber() + " ***^C02%nProgramma ^C10libero^C02 della ^C10Squadra ZORVA^C02, per chi "
-         "scrive ogni giorno.%n^C07";
+  return "^S00%n^C03*** ^C15ZORVA^C11 - Trasforma i Testi DOS ^C03v" + VersionNumber() +
+         " ***^C02%nProgramma ^C10libero^C02 della ^C10Squadra ZORVA^C02, per chi scrive ogni giorno.%n^C07";
 }
 
 void WriteBanner() { WriteMarkup(BannerMarkup()); }
@@ -99,9 +99,9 @@ void TakeWorkFiles() {
 }  // namespace
 
 void ShowUsage() {
-  TheMachine().screen.MarkLastLines();
-  for (const std::string_view text : kUsageTexts) WriteMarkup(Utf8ToCp437(text));
   Screen& screen = TheMachine().screen;
+  screen.MarkLastLines();
+  for (const std::string_view text : kUsageTexts) WriteMarkup(Utf8ToCp437(text));
   screen.MoveTo(1, screen.Row() - 3);
   TheMachine().clock->SleepMs(2000);
   throw ProgramEnd{kExitNormal};

@@ -116,7 +116,8 @@ int RunOnRealMachine(int argc, char** argv, ProgramEntry entry) {
   m.speaker = &speaker;
   ServicesDetached detached;
   if (!isatty(STDIN_FILENO)) return RunFromScript(entry.run);
-  return RunInTerminal(entry.run, opening.kind == Opening::Kind::kInPlace ? ScreenBuffer::kNormal : ScreenBuffer::kAlternate);
+  const bool in_place = opening.kind == Opening::Kind::kInPlace;
+  return RunInTerminal(entry.run, in_place ? ScreenBuffer::kNormal : ScreenBuffer::kAlternate);
 }
 
 }  // namespace zorva

@@ -73,7 +73,8 @@ TEST(NoScreen, ATerminalThatCannotShowTheScreenIsNamed) {
   };
   for (const Case& c : cases) {
     const std::string message = WhyNoScreen(c.output_is_terminal, c.term);
-    const std::string shown = std::string(c.output_is_terminal ? "terminal " : "no terminal ") + (c.term ? c.term : "null");
+    const std::string shown =
+        std::string(c.output_is_terminal ? "terminal " : "no terminal ") + (c.term ? c.term : "null");
     if (*c.named == '\0') {
       EXPECT_EQ(message, "") << shown;
     } else {
