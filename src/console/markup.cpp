@@ -116,6 +116,16 @@ std::string MarkupAsText(std::string_view text) {
   return out;
 }
 
+void WriteErrorMarkup(std::string_view text) {
+  std::string line = MarkupAsText(text);
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  const size_t first = line.find_first_not_of(' ');
+  if (first != std::string::npos) LogError(line.substr(first, line.find_last_not_of(' ') - first + 1));
+  WriteMarkup(text);
+}
+
 void WritePlain(std::string_view text) { Console().Write(text); }
 
 void WriteGlyphs(std::string_view text) {

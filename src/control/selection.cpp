@@ -122,7 +122,9 @@ void MakeBackup() {
 void MenuSession() {
   if (GlobalMode) {
     const int count = ForEachSelectedFile(
-        [](const std::string& name) { WriteMarkup("^C14Non posso creare il file .BAK di \"^C10" + name + "^C14\" !%n"); },
+        [](const std::string& name) {
+          WriteErrorMarkup("^C14Non posso creare il file .BAK di \"^C10" + name + "^C14\" !%n");
+        },
         [](const std::string&) {
           SetTextColour(15);
           RemoveLeftoversBeside(CurrentFile);

@@ -36,8 +36,10 @@ void ReadHtmlCommands(TextReader& file) {
   }
   HtmlCommandCount = count;
   if (!file.AtEnd()) {
-    WriteMarkup("%n^C12!!! ATTENZIONE !!!^C15%nPosso mantanere in memoria solo i primi ");
-    WritePlain(NumberText(kMaxHtmlCommands) + " comandi HTML!");
+    const std::string limit = "Posso mantanere in memoria solo i primi " + NumberText(kMaxHtmlCommands) + " comandi HTML!";
+    LogError("!!! ATTENZIONE !!! " + limit);
+    WriteMarkup("%n^C12!!! ATTENZIONE !!!^C15%n");
+    WritePlain(limit);
     WriteLineEnd();
     ReadKeyPair();
   }

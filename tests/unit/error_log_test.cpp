@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/standard_error_log.h"
 #include "program_harness.h"
@@ -28,18 +29,20 @@ TEST(ErrorLog, EachErrorShownIsOneLineOfTheLog) {
   WriteFile("x.bak", "copia\r\n");
   std::filesystem::create_directory("t.BAK");
   struct Case {
-    std::string pattern, keys, line;
+    std::vector<std::string> words;
+    std::string keys, line;
   };
   const Case cases[] = {
-      {"t.txt", "",
+      {{"t.txt"}, "",
        "!!! ERRORE !!! Non ho potuto creare la copia di sicurezza \"t.BAK\": \x8A una directory. Il file non ha "
        "copia di sicurezza!"},
-      {"*.bak", " ", "ATTENZIONE: NON POSSO MODIFICARE IL FILE DI BACK-UP \"x.bak\" !"},
+      {{"*.bak"}, " ", "ATTENZIONE: NON POSSO MODIFICARE IL FILE DI BACK-UP \"x.bak\" !"},
+      {{"*.bak", "/G"}, "", "Non posso creare il file .BAK di \"x.bak\" !"},  // written in markup
   };
   for (const Case& c : cases) {
     ProgramHarness program;
-    program.Run({c.pattern}, c.keys);
-    ASSERT_EQ(program.errors().size(), 1u) << c.pattern;
+    program.Run(c.words, c.keys);
+    ASSERT_EQ(program.errors().size(), 1u) << c.words[0];
     EXPECT_EQ(program.errors()[0], c.line);
     EXPECT_NE(ScreenCells().find(c.line), std::string::npos) << program.AllRows();
   }
