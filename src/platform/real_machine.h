@@ -36,11 +36,13 @@ struct ProgramEntry {
 // standard error and exit code 1.
 //
 // Otherwise the input is a script of keys: the screen stays in memory, and when the program ends
-// it is written to standard output as 25 lines of text. At the end of the script the program
-// ends at once, with a line on standard error and exit code 3.
+// it is written to standard output as 25 lines of text; the errors it shows go to standard error
+// as they are shown. At the end of the script the program ends at once, with a line on standard
+// error and exit code 3.
 //
-// A termination signal (SIGTERM, SIGHUP, SIGINT) ends the program at its next wait for a key,
-// with exit code 128 + the signal.
+// A termination signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) ends the program at its next wait for
+// a key, with exit code 128 + the signal; SIGINT and SIGQUIT (Ctrl+C and Ctrl+\ on the
+// terminal) also stop long work where it stands (see NoteWork).
 int RunOnRealMachine(int argc, char** argv, ProgramEntry entry);
 
 }  // namespace zorva
