@@ -2,4 +2,6 @@
 #include "control/start.h"
 #include "platform/real_machine.h"
 
-int main(int argc, char** argv) { return zorva::RunOnRealMachine(argc, argv, zorva::RunProgram); }
+int main(int argc, char** argv) {
+  return zorva::RunOnRealMachine(argc, argv, {zorva::ReadCommandLine, zorva::RunProgram});
+}

@@ -16,6 +16,7 @@
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
 #include "platform/file_replacement.h"
+#include "platform/machine.h"
 #include "platform/file_stamps.h"
 #include "platform/text.h"
 #include "platform/text_reader.h"
@@ -144,7 +145,9 @@ namespace {
 void TellTooManyWords() {
   WriteLineEnd();
   SetTextColour(12);
-  WritePlain("!!! ERRORE !!! Memoria esaurita: troppe parole diverse, nessun indice creato."_dos);
+  const std::string error = "!!! ERRORE !!! Memoria esaurita: troppe parole diverse, nessun indice creato."_dos;
+  LogError(error);
+  WritePlain(error);
   WriteLineEnd();
   SetTextColour(15);
 }

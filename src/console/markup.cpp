@@ -25,18 +25,29 @@ constexpr CaretRule kCaretRules[] = {
     {'Y', 1, 43, [](Screen& s, int n) { s.MoveTo(s.Column(), n); }},
 };
 
+// The number of a caret escape when its rule accepts it; nothing makes the escape show "?".
+std::optional<int> CaretNumber(const CaretRule& rule, std::string_view number_text) {
+  const std::optional<long long> number = ParseNumber(number_text);
+  if (!number || *number < rule.lowest || *number > rule.highest) return std::nullopt;
+  return static_cast<int>(*number);
+}
+
+const CaretRule* RuleOf(char letter) {
+  for (const CaretRule& rule : kCaretRules) {
+    if (rule.letter == letter) return &rule;
+  }
+  return nullptr;
+}
+
 // Letters without a rule (lower-case c, s, x, y among them) drop the escape silently; a rule
 // whose number is missing or out of range shows "?" in the colours in force.
 void ApplyCaretEscape(char letter, std::string_view number_text) {
-  for (const CaretRule& rule : kCaretRules) {
-    if (rule.letter != letter) continue;
-    const std::optional<long long> number = ParseNumber(number_text);
-    if (number && *number >= rule.lowest && *number <= rule.highest) {
-      rule.apply(Console(), static_cast<int>(*number));
-    } else {
-      Console().PutChar('?');
-    }
-    return;
+  const CaretRule* rule = RuleOf(letter);
+  if (!rule) return;
+  if (const std::optional<int> number = CaretNumber(*rule, number_text)) {
+    rule->apply(Console(), *number);
+  } else {
+    Console().PutChar('?');
   }
 }
 
@@ -54,31 +65,65 @@ void ApplyPercentEscape(char code) {
   }
 }
 
-}  // namespace
-
-void WriteMarkup(std::string_view text) {
-  Screen& screen = Console();
+// Splits a markup text into ordinary bytes, caret escapes (letter and number text) and percent
+// escapes (the code after "%"): the one reading of the escape rules, for the screen and for text.
+template <typename Byte, typename Caret, typename Percent>
+void WalkMarkup(std::string_view text, Byte byte, Caret caret, Percent percent) {
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
     const char c = text[i];
     if (c == '^' && i + 3 < n) {
       if (text[i + 1] == '^') {
-        screen.PutChar('^');
+        byte('^');
         i += 2;
       } else {
-        ApplyCaretEscape(text[i + 1], text.substr(i + 2, 2));
+        caret(text[i + 1], text.substr(i + 2, 2));
         i += 4;
       }
     } else if (c == '%' && i + 1 < n) {
-      ApplyPercentEscape(text[i + 1]);
+      percent(text[i + 1]);
       i += 2;
     } else {
       // Ordinary bytes, and a caret or percent sign too close to the end to start an escape.
-      screen.PutChar(static_cast<uint8_t>(c));
+      byte(c);
       ++i;
     }
   }
+}
+
+}  // namespace
+
+void WriteMarkup(std::string_view text) {
+  Screen& screen = Console();
+  WalkMarkup(
+      text, [&screen](char c) { screen.PutChar(static_cast<uint8_t>(c)); }, ApplyCaretEscape,
+      ApplyPercentEscape);
+}
+
+std::string MarkupAsText(std::string_view text) {
+  std::string out;
+  WalkMarkup(
+      text, [&out](char c) { out.push_back(c); },
+      [&out](char letter, std::string_view number_text) {
+        const CaretRule* rule = RuleOf(letter);
+        if (rule && !CaretNumber(*rule, number_text)) out.push_back('?');
+      },
+      [&out](char code) {
+        if (code == '%') out.push_back('%');
+        if (code == 'n') out.push_back('\n');
+      });
+  return out;
+}
+
+void WriteErrorMarkup(std::string_view text) {
+  std::string line = MarkupAsText(text);
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  const size_t first = line.find_first_not_of(' ');
+  if (first != std::string::npos) LogError(line.substr(first, line.find_last_not_of(' ') - first + 1));
+  WriteMarkup(text);
 }
 
 void WritePlain(std::string_view text) { Console().Write(text); }

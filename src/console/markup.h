@@ -3,11 +3,16 @@
 // ("%n"). The escape rules are those of the program's stored texts.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zorva {
 
 void WriteMarkup(std::string_view text);
+// The text a markup text shows, as code page 437 bytes: escapes removed, "%n" a line feed.
+std::string MarkupAsText(std::string_view text);
+// Writes an error message in markup, and gives the error log what it shows, on one line.
+void WriteErrorMarkup(std::string_view text);
 
 // Writes bytes as they are ('^' and '%' shown as themselves) through the console.
 void WritePlain(std::string_view text);

@@ -92,6 +92,7 @@ char WaitForKey(std::string_view message) {
 }
 
 void ShowWarning(std::string_view message) {
+  LogError("ATTENZIONE: " + std::string(message));
   const uint8_t saved = TheMachine().screen.Attribute();
   SetTextColour(140);
   WritePlain("ATTENZIONE: ");

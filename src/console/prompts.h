@@ -23,7 +23,8 @@ char AskYesNo();
 // next key's character upper-cased, 0 for an extended key.
 char WaitForKey(std::string_view message = {});
 
-// "ATTENZIONE: " and the message as plain text, then the default pause.
+// "ATTENZIONE: " and the message as plain text, then the default pause. Every warning tells of
+// something the program could not do, so the error log gets it too.
 void ShowWarning(std::string_view message);
 
 // The blinking "ATTENDERE..." at the start of the cursor's row.

@@ -68,7 +68,7 @@ void AskToFinish() {
 void RunOnEveryFile() {
   const int count = ForEachSelectedFile(
       [](const std::string& name) {
-        WriteMarkup("^C15[^C04x^C15] ^C12NON POSSO MODIFICARE IL FILE DI BACK-UP \"^C13" + name + "^C12\" !%n");
+        WriteErrorMarkup("^C15[^C04x^C15] ^C12NON POSSO MODIFICARE IL FILE DI BACK-UP \"^C13" + name + "^C12\" !%n");
       },
       [](const std::string& name) {
         WriteMarkup("^C15[^C10√^C15] USANDO IL FILE \"^C11"_dos + name + "^C15\" <<<");
@@ -79,7 +79,7 @@ void RunOnEveryFile() {
         return true;
       });
   if (count == 0) {
-    WriteMarkup("^C04!!! ^C12NESSUN FILE SELEZIONATO ^C04!!!%n");
+    WriteErrorMarkup("^C04!!! ^C12NESSUN FILE SELEZIONATO ^C04!!!%n");
   } else if (count == 1) {
     WritePlain("--> 1 File Usato.");
     WriteLineEnd();

@@ -11,6 +11,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/machine.h"
 #include "print/page_formatter.h"
 #include "print/print_menu.h"
 #include "transform/char_conversion.h"
@@ -43,10 +44,13 @@ void EndOperationOutOfMemory() {
   CleanUpWorkFiles();
   FreePairs(PairList);
   WriteLineEnd();
+  const std::string problem = "!!! ERRORE !!! Memoria esaurita: l'operazione non è stata completata."_dos;
+  const std::string outcome = "Il file resta com'era."_dos;
+  LogError(problem + " " + outcome);
   SetTextColour(12);
-  WritePlain("!!! ERRORE !!! Memoria esaurita: l'operazione non è stata completata."_dos);
+  WritePlain(problem);
   SetTextColour(15);
-  WritePlain(" Il file resta com'era."_dos);
+  WritePlain(" " + outcome);
   WriteLineEnd();
 }
 

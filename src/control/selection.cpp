@@ -30,6 +30,28 @@ bool IsPatternParameter(const std::string& word) {
   return word.find('/', 1) != std::string::npos;
 }
 
+// A name without wildcards that selected no file is the one file the user wants: says why it
+// cannot be used, in the colours found. True when it said so.
+bool ToldWhyTheNameSelectsNothing() {
+  const int error = WhyNameSelectsNothing(FilePattern);
+  if (error == 0) return false;
+  Screen& screen = TheMachine().screen;
+  const uint8_t saved = screen.Attribute();
+  ReportFileError("Non posso usare il file"_dos, FilePattern, error);
+  screen.SetAttribute(saved);
+  return true;
+}
+
+// Writes the count of files used, the program's last lines. A run that used none because the file
+// named cannot be used tells why first, and ends the program with exit code 2 after the count.
+void WriteCount(int count, std::string_view count_line) {
+  TheMachine().screen.MarkLastLines();
+  const bool unusable = count == 0 && ToldWhyTheNameSelectsNothing();
+  WritePlain(count_line);
+  WriteLineEnd();
+  if (unusable) throw ProgramEnd{kExitFileNotOpened};
+}
+
 }  // namespace
 
 void ResetSelectionState() { QuitState = 0; }
@@ -37,8 +59,13 @@ void ResetSelectionState() { QuitState = 0; }
 void GetFilePattern() {
   const auto& params = TheMachine().parameters;
   FilePattern.clear();
+  bool options_ended = false;
   for (size_t i = 1; i < params.size() && FilePattern.empty(); ++i) {
-    if (IsPatternParameter(params[i])) FilePattern = params[i];
+    if (params[i] == kEndOfOptions && !options_ended) {
+      options_ended = true;
+    } else if (IsPatternParameter(params[i])) {
+      FilePattern = params[i];
+    }
   }
   if (!FilePattern.empty()) {
     UpperAscii(FilePattern);
@@ -65,7 +92,10 @@ void RunFiles() {
 
 void RequireCurrentFile() {
   if (FileExists(CurrentFile)) return;
-  WritePlain("!!! ERRORE !!! Non Esiste il File \"" + CurrentFile + "\"");
+  const std::string error = "!!! ERRORE !!! Non Esiste il File \"" + CurrentFile + "\"";
+  LogError(error);
+  TheMachine().screen.MarkLastLines();
+  WritePlain(error);
   WriteLineEnd();
   throw ProgramEnd{kExitFileNotOpened};
 }
@@ -92,7 +122,9 @@ void MakeBackup() {
 void MenuSession() {
   if (GlobalMode) {
     const int count = ForEachSelectedFile(
-        [](const std::string& name) { WriteMarkup("^C14Non posso creare il file .BAK di \"^C10" + name + "^C14\" !%n"); },
+        [](const std::string& name) {
+          WriteErrorMarkup("^C14Non posso creare il file .BAK di \"^C10" + name + "^C14\" !%n");
+        },
         [](const std::string&) {
           SetTextColour(15);
           RemoveLeftoversBeside(CurrentFile);
@@ -100,8 +132,7 @@ void MenuSession() {
           return true;
         });
     if (count == 0) {
-      WritePlain("0 File Usati.");
-      WriteLineEnd();
+      WriteCount(0, "0 File Usati.");
       return;
     }
   } else {
@@ -125,8 +156,7 @@ void FileLoop() {
         return QuitState != 2;
       });
   if (count > 0) TheMachine().screen.Reset();
-  WritePlain(count == 1 ? std::string("1 file usato.") : std::to_string(count) + " file usati.");
-  WriteLineEnd();
+  WriteCount(count, count == 1 ? std::string("1 file usato.") : std::to_string(count) + " file usati.");
 }
 
 }  // namespace zorva

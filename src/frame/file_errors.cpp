@@ -12,6 +12,7 @@ namespace zorva {
 std::string ErrorCause(int error) {
   switch (error) {
     case kNotAFile: return "non è un file ma una pipe, un socket o simili"_dos;
+    case kHiddenName: return "è un file nascosto (il nome comincia con un punto)"_dos;
     case ENOSPC: return "disco pieno"_dos;
     case EDQUOT: return "spazio su disco esaurito"_dos;
     case EACCES:
@@ -42,16 +43,13 @@ std::string ErrorCause(int error) {
 }
 
 void ReportFileError(std::string_view what, std::string_view name, int error, std::string_view outcome) {
+  const std::string problem =
+      "!!! ERRORE !!! " + std::string(what) + " \"" + std::string(name) + "\": " + ErrorCause(error) + ".";
+  LogError(outcome.empty() ? problem : problem + " " + std::string(outcome));
   Screen& screen = TheMachine().screen;
   if (screen.Column() != 1) WriteLineEnd();
   SetTextColour(12);
-  WritePlain("!!! ERRORE !!! ");
-  WritePlain(what);
-  WritePlain(" \"");
-  WritePlain(name);
-  WritePlain("\": ");
-  WritePlain(ErrorCause(error));
-  WritePlain(".");
+  WritePlain(problem);
   if (!outcome.empty()) {
     SetTextColour(15);
     WritePlain(" ");

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "frame/file_errors.h"
 #include "frame/run_state.h"
 #include "frame/work_files.h"
 #include "platform/dir_search.h"
@@ -33,6 +34,15 @@ std::string BackupNameOf(std::string_view file) {
 }
 
 void RecordBackup(std::string_view backup, std::string_view file) { g_backup_owners[Canonical(backup)] = Canonical(file); }
+
+int WhyNameSelectsNothing(std::string_view pattern) {
+  if (pattern.find_first_of("*?") != std::string_view::npos) return 0;
+  if (const int error = WritableFileError(pattern)) return error;
+  const PathParts parts = SplitPath(pattern);
+  const std::string name = parts.name + parts.extension;
+  if (IsBackupName(name) || IsWorkFileName(name)) return 0;
+  return name[0] == '.' ? kHiddenName : 0;
+}
 
 int ForEachSelectedFile(const std::function<void(const std::string&)>& on_backup,
                         const std::function<bool(const std::string&)>& on_file) {

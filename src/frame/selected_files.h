@@ -24,6 +24,12 @@ std::string BackupNameOf(std::string_view file);
 // Notes that `backup` now holds the content of `file`.
 void RecordBackup(std::string_view backup, std::string_view file);
 
+// Why a name without wildcards selects no file, as an errno-style cause: it does not exist, is no
+// file, cannot be written, is hidden (kHiddenName), or is too long. 0 when the name holds a
+// wildcard (a pattern may simply match nothing), when the selection would take the file, and for
+// a backup or a work file, which the selection leaves out by its own rule.
+int WhyNameSelectsNothing(std::string_view pattern);
+
 // Visits the files FilePattern selects, in name order, searching the directory as it goes: a
 // backup file is handed to on_backup(name) and skipped; any other file becomes CurrentFile and is
 // handed to on_file(name), which returns false to stop. Returns the number of files handed on.

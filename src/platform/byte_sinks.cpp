@@ -8,6 +8,7 @@
 
 #include "platform/machine.h"
 #include "platform/testing/write_faults.h"
+#include "platform/work_progress.h"
 
 namespace zorva {
 namespace {
@@ -62,10 +63,14 @@ bool FdSink::Close() {
   return error_ == 0;
 }
 
-std::optional<int> CopyInKernel(int in, int out) {
+std::optional<int> CopyInKernel(int in, int out, uint64_t size) {
   if (g_fault_budget >= 0) return std::nullopt;
+  // Small enough to take a few hundredths of a second on a slow disk, so that the screen and the
+  // keys are seen to during a long copy.
+  constexpr size_t kPiece = 8 << 20;
+  uint64_t copied = 0;
   for (;;) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kPiece, 0);
     if (n == 0) return 0;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -74,6 +79,8 @@ std::optional<int> CopyInKernel(int in, int out) {
       }
       return errno;
     }
+    copied += static_cast<uint64_t>(n);
+    NoteWork(copied, size);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,11 +38,12 @@ class FdSink : public ByteSink {
   bool unbuffered_;
 };
 
-// Copies the rest of `in` to the file descriptor `out` inside the kernel, the bytes never passing
-// through the program. The result is 0 or the cause of a failure; nothing when the kernel cannot
-// copy between the two, or when a planned write fault must meet every byte as an FdSink would
-// write it: the caller then copies through a buffer.
-std::optional<int> CopyInKernel(int in, int out);
+// Copies the rest of `in` (`size` bytes in all) to the file descriptor `out` inside the kernel, the
+// bytes never passing through the program, in pieces that each count as work done (NoteWork). The
+// result is 0 or the cause of a failure; nothing when the kernel cannot copy between the two, or
+// when a planned write fault must meet every byte as an FdSink would write it: the caller then
+// copies through a buffer.
+std::optional<int> CopyInKernel(int in, int out, uint64_t size);
 
 // Bytes kept in memory: what an operation writes, for a test or a screen that shows it later.
 class StringSink : public ByteSink {

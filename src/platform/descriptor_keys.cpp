@@ -10,6 +10,7 @@
 
 #include "platform/program_end.h"
 #include "platform/signals.h"
+#include "platform/work_progress.h"
 
 namespace zorva {
 
@@ -26,7 +27,10 @@ void DescriptorKeys::ThrowIfTerminationRequested() const {
 KeyCode DescriptorKeys::ReadCode() {
   for (;;) {
     ThrowIfTerminationRequested();
-    if (decoder_.HasCode()) return decoder_.PopCode();
+    if (decoder_.HasCode()) {
+      NoteUserAnswered();
+      return decoder_.PopCode();
+    }
     if (ended_) {
       throw ProgramEnd{kind_ == Kind::kScript ? kExitKeysRanOut : ExitCodeForSignal(SIGHUP)};
     }
@@ -44,6 +48,10 @@ bool DescriptorKeys::KeyWaiting() {
   if (kind_ == Kind::kScript) return false;
   if (!decoder_.HasCode() && !ended_) Wait(0);
   return decoder_.HasCode();
+}
+
+void DescriptorKeys::ReadTypedAhead() {
+  if (kind_ == Kind::kTerminal && !ended_) Wait(0);
 }
 
 void DescriptorKeys::Wait(int timeout_ms) {
@@ -96,6 +104,23 @@ void DescriptorKeys::ReadAvailable() {
   }
   const int64_t now = MonotonicMs();
   for (ssize_t i = 0; i < n; ++i) decoder_.Feed(bytes[i], now);
+  CarryOutCommands();
+}
+
+void DescriptorKeys::CarryOutCommands() {
+  while (decoder_.HasCommand()) {
+    switch (decoder_.PopCommand()) {
+      case TerminalCommand::kInterrupt:
+        RequestTermination(SIGINT);
+        break;
+      case TerminalCommand::kQuit:
+        RequestTermination(SIGQUIT);
+        break;
+      case TerminalCommand::kSuspend:
+        RequestSuspend();
+        break;
+    }
+  }
 }
 
 void DescriptorKeys::EndInput() {

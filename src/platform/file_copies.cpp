@@ -14,19 +14,22 @@
 #include "platform/file_stamps.h"
 #include "platform/host_paths.h"
 #include "platform/text_writer.h"
+#include "platform/work_progress.h"
 
 namespace zorva {
 namespace {
 
-// Copies everything from `in` to the writer's file: in the kernel where it can, else through a
-// buffer. A planned write fault applies to both ways. Returns 0 or the cause of the failure.
-int CopyDescriptor(int in, TextWriter& out) {
+// Copies everything from `in` (`size` bytes) to the writer's file: in the kernel where it can, else
+// through a buffer; each piece counts as work done. A planned write fault applies to both ways.
+// Returns 0 or the cause of the failure.
+int CopyDescriptor(int in, uint64_t size, TextWriter& out) {
   if (!out.Flush()) return out.Error();
   if (const int out_fd = out.Descriptor(); out_fd >= 0) {
-    if (const std::optional<int> result = CopyInKernel(in, out_fd)) return *result;
+    if (const std::optional<int> result = CopyInKernel(in, out_fd, size)) return *result;
   }
   static constexpr size_t kCopyBuffer = 1 << 20;
   std::unique_ptr<char[]> buf(new char[kCopyBuffer]);
+  uint64_t copied = 0;
   for (;;) {
     const ssize_t n = ::read(in, buf.get(), kCopyBuffer);
     if (n < 0 && errno == EINTR) continue;
@@ -34,29 +37,34 @@ int CopyDescriptor(int in, TextWriter& out) {
     if (n == 0) return 0;
     out.Write(std::string_view(buf.get(), static_cast<size_t>(n)));
     if (!out.Ok()) return out.Error();
+    copied += static_cast<uint64_t>(n);
+    NoteWork(copied, size);
   }
 }
+
+// The source's descriptor, closed however the copy ends (an interrupt ends it from inside).
+struct OpenSource {
+  explicit OpenSource(int descriptor) : fd(descriptor) {}
+  ~OpenSource() {
+    if (fd >= 0) ::close(fd);
+  }
+  OpenSource(const OpenSource&) = delete;
+  OpenSource& operator=(const OpenSource&) = delete;
+  int fd;
+};
 
 }  // namespace
 
 int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLink at_link) {
   const std::string from = HostPath(source);
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (in < 0) return errno;
+  const OpenSource in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (in.fd < 0) return errno;
   struct stat st{};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
-    ::close(in);
-    return error;
-  }
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
   FileStamp stamp{st.st_mtim, st.st_atim};
   FileReplacement replacement;
-  if (!replacement.Begin(destination, at_link)) {
-    ::close(in);
-    return replacement.Error() ? replacement.Error() : EIO;
-  }
-  const int copy_error = CopyDescriptor(in, replacement.Out());
-  ::close(in);
+  if (!replacement.Begin(destination, at_link)) return replacement.Error() ? replacement.Error() : EIO;
+  const int copy_error = CopyDescriptor(in.fd, static_cast<uint64_t>(st.st_size), replacement.Out());
   if (copy_error != 0) {
     replacement.Abandon();
     return copy_error;

@@ -34,4 +34,13 @@ int RegularFileError(std::string_view name) {
   return S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
 }
 
+int WritableFileError(std::string_view name) {
+  if (const int error = RegularFileError(name)) return error;
+  const std::string path = HostPath(name);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  if (::access(path.c_str(), W_OK) != 0) return errno;
+  return (st.st_mode & 0222) != 0 ? 0 : EACCES;
+}
+
 }  // namespace zorva

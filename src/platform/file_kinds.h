@@ -17,5 +17,9 @@ bool IsRegularFile(std::string_view name);
 bool IsDirectory(std::string_view name);
 // 0 for a regular file; otherwise the cause (ENOENT, EISDIR, kNotAFile ...).
 int RegularFileError(std::string_view name);
+// 0 for a regular file the user may write, as the directory search tells writable files (the
+// mode bits count too, for root may write any file); otherwise the cause (EACCES when it is
+// read-only).
+int WritableFileError(std::string_view name);
 
 }  // namespace zorva

@@ -142,6 +142,22 @@ KeyCode KeyDecoder::PopCode() {
   return code;
 }
 
+TerminalCommand KeyDecoder::PopCommand() {
+  const TerminalCommand command = commands_.front();
+  commands_.pop_front();
+  return command;
+}
+
+std::optional<TerminalCommand> KeyDecoder::CommandOf(uint8_t byte) const {
+  if (control_bytes_ != ControlBytes::kCommands || pasting_) return std::nullopt;
+  switch (byte) {
+    case 3: return TerminalCommand::kInterrupt;
+    case 28: return TerminalCommand::kQuit;
+    case 26: return TerminalCommand::kSuspend;
+    default: return std::nullopt;
+  }
+}
+
 // Inside a paste no lone Escape waits to become a key, so a sequence there (the end marker cut
 // across two writes) is given as long as the paste itself.
 std::optional<int64_t> KeyDecoder::Deadline() const {
@@ -191,6 +207,8 @@ void KeyDecoder::FeedGround(uint8_t byte) {
   if (byte < 0x80) {
     if (byte == kEscape) {
       state_ = State::kEscape;
+    } else if (const std::optional<TerminalCommand> command = CommandOf(byte)) {
+      commands_.push_back(*command);
     } else {
       EmitCharacter(byte);
     }

@@ -7,6 +7,10 @@
 // its characters come out marked pasted, decoded as typed characters are; Escapes and escape
 // sequences inside it are dropped, so that a paste never gives a key.
 //
+// From a terminal in raw mode, which turns no byte into a signal, Ctrl+C, Ctrl+\ and Ctrl+Z can
+// come out as the commands a terminal gives them (interrupt, quit, suspend) instead of keys; a
+// paste holds no command, its bytes are text.
+//
 // The decoder is pure: it is fed bytes together with the time they arrived and never reads a
 // clock or a descriptor, so the Escape delay is exact and testable.
 #pragma once
@@ -20,8 +24,16 @@
 
 namespace zorva {
 
+// What the terminal's Ctrl+C, Ctrl+\ and Ctrl+Z ask of the program.
+enum class TerminalCommand : uint8_t { kInterrupt, kQuit, kSuspend };
+
 class KeyDecoder {
  public:
+  // What the bytes of Ctrl+C (3), Ctrl+\ (28) and Ctrl+Z (26) are.
+  enum class ControlBytes { kKeys, kCommands };
+
+  explicit KeyDecoder(ControlBytes control_bytes = ControlBytes::kKeys) : control_bytes_(control_bytes) {}
+
   // An Escape byte followed by no further byte for this long is the Escape key. Terminals send a
   // whole sequence in one write, so its bytes arrive well within this; a person cannot type a
   // second key this fast.
@@ -44,6 +56,10 @@ class KeyDecoder {
   bool HasCode() const { return !codes_.empty(); }
   // The next decoded code; only when HasCode().
   KeyCode PopCode();
+  // Commands come out apart from the codes, so that they act at once, before any typed ahead.
+  bool HasCommand() const { return !commands_.empty(); }
+  // The next command; only when HasCommand().
+  TerminalCommand PopCommand();
 
  private:
   enum class State { kGround, kEscape, kSequence, kUtf8 };
@@ -59,7 +75,11 @@ class KeyDecoder {
   void EmitCharacter(uint8_t byte);
   void Emit(uint8_t code);
 
+  std::optional<TerminalCommand> CommandOf(uint8_t byte) const;
+
+  const ControlBytes control_bytes_;
   std::deque<KeyCode> codes_;
+  std::deque<TerminalCommand> commands_;
   State state_ = State::kGround;
   // Inside a paste: orthogonal to `state_`, which goes on reading characters and sequences.
   bool pasting_ = false;

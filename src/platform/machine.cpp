@@ -17,4 +17,8 @@ bool ScreenHidden() {
   return m.presenter && m.presenter->ScreenHidden();
 }
 
+void LogError(std::string_view text) {
+  if (ErrorLog* log = TheMachine().errors) log->Line(text);
+}
+
 }  // namespace zorva

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/key_code.h"
@@ -21,6 +22,9 @@ class KeySource {
   virtual ~KeySource() = default;
   virtual KeyCode ReadCode() = 0;   // waits for a key; throws ProgramEnd when input has ended
   virtual bool KeyWaiting() = 0;    // true when a code can be read without waiting
+  // Takes in what was typed so far without waiting, so that the terminal's Ctrl+C and Ctrl+Z act
+  // during long work; the keys stay typed ahead.
+  virtual void ReadTypedAhead() {}
 };
 
 struct TimeOfDay {
@@ -47,11 +51,20 @@ class Presenter {
  public:
   virtual ~Presenter() = default;
   virtual void Present(Screen& screen) = 0;
-  // Leaves the terminal as the user had it, the final screen still visible.
+  // Gives the display back to the user when the program ends.
   virtual void Finish(Screen& screen) = 0;
   // True while the display shows something else in place of the screen (a notice that the
   // terminal is too small for it); the user then cannot see what a key would act on.
   virtual bool ScreenHidden() const { return false; }
+};
+
+// Where the error messages the screen shows also go, one line each, as the code page 437 text
+// the screen shows without its colours: standard error, when someone who cannot see the screen
+// reads it (a script's caller).
+class ErrorLog {
+ public:
+  virtual ~ErrorLog() = default;
+  virtual void Line(std::string_view text) = 0;
 };
 
 struct Machine {
@@ -60,6 +73,7 @@ struct Machine {
   Clock* clock = nullptr;
   Speaker* speaker = nullptr;
   Presenter* presenter = nullptr;
+  ErrorLog* errors = nullptr;
   // Parameter 0 is the real path of the running program; then the command-line words.
   std::vector<std::string> parameters;
 };
@@ -71,5 +85,7 @@ Machine& TheMachine();
 void PresentScreen();
 // True while the presenter shows something else in place of the screen; false without one.
 bool ScreenHidden();
+// Gives an error message, as the screen shows it, to the error log; a no-op without one.
+void LogError(std::string_view text);
 
 }  // namespace zorva

@@ -9,8 +9,16 @@
 namespace zorva {
 namespace {
 
-constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
-constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
+// What the terminal is sent on taking it and on giving it back, for each screen buffer.
+struct ModeSequences {
+  std::string_view enter, leave;
+};
+constexpr ModeSequences kAlternateSequences{"\x1b[?1049h\x1b[?2004h", "\x1b[?2004l\x1b[0m\x1b[?1049l"};
+constexpr ModeSequences kNormalSequences{"\x1b[?2004h", "\x1b[?2004l"};
+
+const ModeSequences& SequencesFor(ScreenBuffer buffer) {
+  return buffer == ScreenBuffer::kAlternate ? kAlternateSequences : kNormalSequences;
+}
 
 // Only write(), which a signal handler may call; a terminal that is gone simply misses it.
 void WriteMode(int fd, std::string_view mode) {
@@ -21,19 +29,21 @@ void WriteMode(int fd, std::string_view mode) {
 int crash_in = -1;
 int crash_out = -1;
 termios crash_modes{};
+std::string_view crash_leave;
 
 void RestoreAndCrash(int signal_number) {
   if (crash_in >= 0) {
     tcsetattr(crash_in, TCSANOW, &crash_modes);
-    WriteMode(crash_out, kBracketedPasteOff);
+    WriteMode(crash_out, crash_leave);
   }
   raise(signal_number);  // SA_RESETHAND made the default action current: the crash goes on
 }
 
-void RestoreOnCrash(int in, int out, const termios& modes) {
+void RestoreOnCrash(int in, int out, const termios& modes, std::string_view leave) {
   crash_in = in;
   crash_out = out;
   crash_modes = modes;
+  crash_leave = leave;
   struct sigaction action {};
   action.sa_handler = RestoreAndCrash;
   sigemptyset(&action.sa_mask);
@@ -43,8 +53,13 @@ void RestoreOnCrash(int in, int out, const termios& modes) {
 
 }  // namespace
 
-RawTerminal::RawTerminal(int in, int out) : in_(in), out_(out) {
-  if (!isatty(in_) || tcgetattr(in_, &saved_) != 0) return;
+RawTerminal::RawTerminal(int in, int out, ScreenBuffer buffer) : in_(in), out_(out), buffer_(buffer) {
+  usable_ = isatty(in_) && tcgetattr(in_, &saved_) == 0;
+  Enter();
+}
+
+void RawTerminal::Enter() {
+  if (!usable_ || active_) return;
   termios raw = saved_;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
                                         PARMRK | INPCK);
@@ -56,16 +71,16 @@ RawTerminal::RawTerminal(int in, int out) : in_(in), out_(out) {
   // the left edge; the presenter places every cell itself.
   if (tcsetattr(in_, TCSANOW, &raw) != 0) return;
   active_ = true;
-  RestoreOnCrash(in_, out_, saved_);
-  WriteMode(out_, kBracketedPasteOn);
+  RestoreOnCrash(in_, out_, saved_, SequencesFor(buffer_).leave);
+  WriteMode(out_, SequencesFor(buffer_).enter);
 }
 
 void RawTerminal::Restore() {
   if (!active_) return;
-  WriteMode(out_, kBracketedPasteOff);
+  crash_in = -1;
+  WriteMode(out_, SequencesFor(buffer_).leave);
   tcsetattr(in_, TCSADRAIN, &saved_);
   active_ = false;
-  crash_in = -1;
 }
 
 }  // namespace zorva

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,12 +12,12 @@
 #include "platform/descriptor_keys.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
-#include "platform/raw_terminal.h"
 #include "platform/real_clock.h"
 #include "platform/screen_text.h"
 #include "platform/signals.h"
+#include "platform/standard_error_log.h"
 #include "platform/terminal_device.h"
-#include "platform/terminal_presenter.h"
+#include "platform/terminal_session.h"
 
 namespace zorva {
 namespace {
@@ -55,28 +56,31 @@ struct ServicesDetached {
     m.clock = nullptr;
     m.speaker = nullptr;
     m.presenter = nullptr;
+    m.errors = nullptr;
   }
 };
 
-int RunInTerminal(int (*program)()) {
+int RunInTerminal(int (*program)(), ScreenBuffer buffer) {
+  if (const std::string refusal = WhyNoScreen(isatty(STDOUT_FILENO), getenv("TERM")); !refusal.empty()) {
+    WriteAll(STDERR_FILENO, refusal);
+    return kExitNoScreen;
+  }
   Machine& m = TheMachine();
-  const int terminal_output = OpenTerminalOutput();
-  RawTerminal raw(STDIN_FILENO, terminal_output);
-  TerminalPresenter presenter(ColourModeFor(getenv("COLORTERM"), getenv("TERM")),
-                              TerminalPortOn(terminal_output));
+  TerminalSession session(STDIN_FILENO, STDOUT_FILENO, buffer);
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kTerminal);
   m.keys = &keys;
-  m.presenter = &presenter;
+  m.presenter = &session;
+  // Standard error on the terminal would write over the screen, which shows the errors already.
+  StandardErrorLog errors;
+  if (!SameTerminal(STDERR_FILENO, STDOUT_FILENO)) m.errors = &errors;
   int exit_code = 0;
   try {
     exit_code = RunUntilEnd(program);
   } catch (...) {
-    presenter.Finish(m.screen);
-    raw.Restore();
+    session.Finish(m.screen);
     throw;
   }
-  presenter.Finish(m.screen);
-  raw.Restore();
+  session.Finish(m.screen);
   return exit_code;
 }
 
@@ -85,6 +89,8 @@ int RunFromScript(int (*program)()) {
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kScript);
   m.keys = &keys;
   m.presenter = nullptr;
+  StandardErrorLog errors;
+  m.errors = &errors;
   const int exit_code = RunUntilEnd(program);
   if (!WriteAll(STDOUT_FILENO, ScreenAsText(m.screen))) WriteAll(STDERR_FILENO, kScreenNotWritten);
   if (exit_code == kExitKeysRanOut && keys.InputEnded()) WriteAll(STDERR_FILENO, kInputEndedMessage);
@@ -93,7 +99,13 @@ int RunFromScript(int (*program)()) {
 
 }  // namespace
 
-int RunOnRealMachine(int argc, char** argv, int (*program)()) {
+int RunOnRealMachine(int argc, char** argv, ProgramEntry entry) {
+  const Opening opening = entry.open(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  if (opening.kind == Opening::Kind::kAnswer) {
+    WriteAll(STDOUT_FILENO, opening.out);
+    WriteAll(STDERR_FILENO, opening.err);
+    return opening.exit_code;
+  }
   InstallSignalHandlers();
   Machine& m = TheMachine();
   m.parameters = ProgramParameters(argc, argv);
@@ -103,7 +115,9 @@ int RunOnRealMachine(int argc, char** argv, int (*program)()) {
   m.clock = &clock;
   m.speaker = &speaker;
   ServicesDetached detached;
-  return isatty(STDIN_FILENO) ? RunInTerminal(program) : RunFromScript(program);
+  if (!isatty(STDIN_FILENO)) return RunFromScript(entry.run);
+  const bool in_place = opening.kind == Opening::Kind::kInPlace;
+  return RunInTerminal(entry.run, in_place ? ScreenBuffer::kNormal : ScreenBuffer::kAlternate);
 }
 
 }  // namespace zorva

@@ -35,6 +35,7 @@ void Screen::LineFeed() {
     return;
   }
   for (int r = 0; r + 1 < kRows; ++r) cells_[r] = cells_[r + 1];
+  if (last_lines_row_ > 1) --last_lines_row_;
   cells_[kRows - 1].fill(Cell{' ', attr_});
 }
 
@@ -57,6 +58,7 @@ void Screen::Clear() {
   for (auto& row : cells_) row.fill(Cell{' ', attr_});
   column_ = 1;
   row_ = 1;
+  last_lines_row_ = 0;
 }
 
 void Screen::ClearToEndOfRow() {

@@ -60,6 +60,12 @@ class Screen {
   const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
   // The bytes of one row (1-25), 80 of them.
   std::string RowBytes(int row) const;
+  // The rows from the cursor's down are the program's last lines: what a full-screen session
+  // leaves on the terminal when it ends (the count of files used, the error that ended the run).
+  // The mark scrolls with its text; clearing the screen drops it.
+  void MarkLastLines() { last_lines_row_ = row_; }
+  // The first row of the last lines, 0 when none are marked.
+  int LastLinesRow() const { return last_lines_row_; }
   // Bells rung since the last TakeBells(); the presenter turns them into the terminal's bell.
   int TakeBells() {
     const int n = bells_;
@@ -75,6 +81,7 @@ class Screen {
   int column_ = 1;
   int row_ = 1;
   int bells_ = 0;
+  int last_lines_row_ = 0;
 };
 
 }  // namespace zorva

@@ -1,8 +1,8 @@
 #include "platform/terminal_device.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,10 +11,25 @@
 
 namespace zorva {
 
-int OpenTerminalOutput() {
-  if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
-  const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  return fd >= 0 ? fd : STDOUT_FILENO;
+std::string WhyNoScreen(bool output_is_terminal, const char* term) {
+  if (!output_is_terminal) {
+    return "zorva: l'uscita standard non è un terminale, e lo schermo del programma ha bisogno di un "
+           "terminale (per dargli i tasti da uno script: zorva NOME < tasti)\n";
+  }
+  if (term == nullptr || *term == '\0') {
+    return "zorva: la variabile TERM non è impostata, e senza di essa non so disegnare lo schermo "
+           "(per esempio: TERM=xterm-256color zorva NOME)\n";
+  }
+  if (std::string_view(term) == "dumb") {
+    return "zorva: il terminale \"dumb\" (TERM=dumb) non sa mostrare uno schermo intero; serve un "
+           "terminale come xterm (TERM=xterm-256color)\n";
+  }
+  return {};
+}
+
+bool SameTerminal(int a, int b) {
+  struct stat sa {}, sb {};
+  return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

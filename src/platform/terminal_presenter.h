@@ -1,7 +1,7 @@
-// Draws the screen model on a real terminal, in the terminal's normal buffer: the 80x25 screen at
-// its top left, every cell as the UTF-8 of its code page 437 glyph (whatever the user's locale),
-// the PC colours and blink, the cursor where the model has it, bells as BEL. Only cells that
-// changed since the last frame are sent, colours only when they change, in one write a frame.
+// Draws the screen model on a real terminal, in the screen buffer the session took: the 80x25
+// screen at its top left, every cell as the UTF-8 of its code page 437 glyph (whatever the user's
+// locale), the PC colours and blink, the cursor where the model has it, bells as BEL. Only cells
+// that changed since the last frame are sent, colours only when they change, in one write a frame.
 #pragma once
 
 #include <array>
@@ -39,6 +39,9 @@ class TerminalPresenter : public Presenter {
   // the program left it if nothing is shown after that point, else to the start of the row below
   // the last row that shows something, so that what follows never covers the final screen.
   void Finish(Screen& screen) override;
+  // Forgets what the terminal shows (it showed something else meanwhile): the next frame draws
+  // every cell, at the size the terminal has then.
+  void Redraw() { size_known_ = false; }
 
  private:
   bool Fits() const { return size_.columns >= Screen::kColumns && size_.rows >= Screen::kRows; }

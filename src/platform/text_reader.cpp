@@ -10,6 +10,7 @@
 
 #include "platform/file_kinds.h"
 #include "platform/host_paths.h"
+#include "platform/work_progress.h"
 
 namespace zorva {
 
@@ -32,6 +33,7 @@ bool TextReader::Open(std::string_view name) {
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  size_ = static_cast<uint64_t>(st.st_size);
   pos_ = len_ = 0;
   file_offset_ = 0;
   failed_ = false;
@@ -43,6 +45,7 @@ void TextReader::OpenBytes(std::string bytes) {
   error_ = 0;
   in_memory_ = true;
   memory_ = std::move(bytes);
+  size_ = memory_.size();
   memory_pos_ = 0;
   file_offset_ = 0;
   failed_ = false;
@@ -79,6 +82,7 @@ bool TextReader::Fill() {
     file_offset_ += len_;
     const void* mark = std::memchr(buf_.get(), 0x1A, len_);
     first_end_mark_ = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
+    NoteWork(file_offset_, size_);
     return true;
   }
 }

@@ -1,6 +1,7 @@
 // Text streams read the DOS way, through a large buffer: a carriage return ends a line and a
 // line feed right after it belongs to the line end; a lone line feed is an ordinary byte; 0x1A,
-// like the physical end of the file, ends the text.
+// like the physical end of the file, ends the text. Every buffer read counts as work done
+// (NoteWork), which may end the program there when the user interrupts it.
 #pragma once
 
 #include <sys/types.h>
@@ -67,6 +68,7 @@ class TextReader {
   ssize_t ReadSource(char* into, size_t size);
 
   int fd_ = -1;
+  uint64_t size_ = 0;  // of the file when opened, for the progress of long reads
   bool in_memory_ = false;
   std::string memory_;
   uint64_t memory_pos_ = 0;

@@ -10,6 +10,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/machine.h"
 #include "platform/text.h"
 #include "transform/replace_pairs.h"
 
@@ -35,8 +36,10 @@ void ReadHtmlCommands(TextReader& file) {
   }
   HtmlCommandCount = count;
   if (!file.AtEnd()) {
-    WriteMarkup("%n^C12!!! ATTENZIONE !!!^C15%nPosso mantanere in memoria solo i primi ");
-    WritePlain(NumberText(kMaxHtmlCommands) + " comandi HTML!");
+    const std::string limit = "Posso mantanere in memoria solo i primi " + NumberText(kMaxHtmlCommands) + " comandi HTML!";
+    LogError("!!! ATTENZIONE !!! " + limit);
+    WriteMarkup("%n^C12!!! ATTENZIONE !!!^C15%n");
+    WritePlain(limit);
     WriteLineEnd();
     ReadKeyPair();
   }
@@ -66,6 +69,7 @@ void LoadHtmlCommands() {
   if (OpenCompanionFile(file, name)) {
     ReadHtmlCommands(file);
   } else {
+    LogError("!!! ERRORE !!! Impossibile aprire il file contenente i comandi HTML (\"" + name + "\")");
     WriteMarkup("%n^C12!!! ERRORE !!!^C15%nImpossibile aprire il file contenente i ^C13comandi HTML^C15%n(\"");
     WritePlain(name);  // shown as it is: a name may hold '^' or '%'
     WriteMarkup("\")%n");

@@ -266,7 +266,7 @@ TEST(NotAText, AReadOnlyFileOrADirectoryIsNotChosen) {
   std::filesystem::create_directory("cartella.txt");
   for (const char* name : {"sola.txt", "cartella.txt"}) {
     ProgramHarness program;
-    EXPECT_EQ(program.Run({name}, ""), 0);
+    EXPECT_EQ(program.Run({name}, ""), 2);  // the run says why no file was used
     EXPECT_NE(program.AllRows().find("0 file usati."), std::string::npos) << program.AllRows();
   }
   EXPECT_EQ(ReadFile("sola.txt"), "ciao\r\n");

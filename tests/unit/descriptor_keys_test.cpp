@@ -55,6 +55,16 @@ TEST_F(PipeKeys, ScriptKeysDecodeUntilTheInputEnds) {
   EXPECT_TRUE(keys.InputEnded());
 }
 
+// A script's Ctrl+C, Ctrl+\ and Ctrl+Z are keys it typed, as DOS reads them.
+TEST_F(PipeKeys, ScriptControlBytesAreKeys) {
+  DescriptorKeys keys(ReadEnd(), DescriptorKeys::Kind::kScript);
+  Send("\x03\x1c\x1a");
+  EndInput();
+  std::string codes;
+  for (int i = 0; i < 3; ++i) codes.push_back(static_cast<char>(keys.ReadCode().code));
+  EXPECT_EQ(codes, "\x03\x1c\x1a");
+}
+
 // Whatever reads the input after the program must find the bytes the program did not need.
 TEST_F(PipeKeys, ScriptKeysTakeNoByteBeyondTheKey) {
   DescriptorKeys keys(ReadEnd(), DescriptorKeys::Kind::kScript);

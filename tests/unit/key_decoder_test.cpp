@@ -112,7 +112,7 @@ TEST(KeyDecoder, OrdinaryKeys) {
       {"\x7f", "\b"},               // Backspace as most terminals send it
       {"\b", "\b"},                 // Backspace as the Linux console may send it
       {"\t", "\t"},
-      {"\x03", "\x03"},             // Ctrl+C is only a character
+      {"\x03", "\x03"},             // Ctrl+C is a character unless commands are asked for
       {"\x1a", "\x1a"},
       {"\0"s, ""},                  // Ctrl+Space would read as the start of an extended key
   });
@@ -239,6 +239,38 @@ TEST(KeyDecoder, UnknownAndTruncatedSequencesTypeNothing) {
       {"\033[1\rx", "\rx"},          // a control byte ends a sequence and still counts
       {"\033[[", ""},
   });
+}
+
+// From a terminal in raw mode, Ctrl+C, Ctrl+\ and Ctrl+Z are the commands the terminal would
+// have made signals of, never codes; wherever they stand, a sequence cut short included. In a paste
+// they are text.
+TEST(KeyDecoder, TerminalControlBytesAreCommands) {
+  using Commands = std::vector<TerminalCommand>;
+  constexpr TerminalCommand kInterrupt = TerminalCommand::kInterrupt;
+  struct CommandCase {
+    std::string input;
+    Codes codes;
+    Commands commands;
+  };
+  const CommandCase cases[] = {
+      {"\x03", {}, {kInterrupt}},
+      {"\x1c", {}, {TerminalCommand::kQuit}},
+      {"\x1a", {}, {TerminalCommand::kSuspend}},
+      {"a\x03" "b", Typed("ab"), {kInterrupt}},
+      {"\033\x03", Typed("\x1b"), {kInterrupt}},  // Escape, then Ctrl+C
+      {"\033[1;\x03", {}, {kInterrupt}},
+      {"\xc3\x03", {}, {kInterrupt}},  // half a character
+      {"\033[200~\x03\x1c\x1a\033[201~\x03", Pasted("\x03\x1c\x1a"), {kInterrupt}},
+  };
+  for (const CommandCase& c : cases) {
+    KeyDecoder decoder(KeyDecoder::ControlBytes::kCommands);
+    FeedAll(decoder, c.input, 1000);
+    decoder.EndOfInput();
+    EXPECT_EQ(Shown(TakeCodes(decoder)), Shown(c.codes)) << "input: " << Shown(c.input);
+    Commands commands;
+    while (decoder.HasCommand()) commands.push_back(decoder.PopCommand());
+    EXPECT_EQ(commands, c.commands) << "input: " << Shown(c.input);
+  }
 }
 
 // Between "ESC [200~" and "ESC [201~" every code is marked pasted: it is text, never a key.

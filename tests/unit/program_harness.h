@@ -39,6 +39,8 @@ class ProgramHarness {
   ScriptedKeys& keys() { return machine_.keys; }
   InstantClock& clock() { return machine_.clock; }
   RecordingSpeaker& speaker() { return machine_.speaker; }
+  // The error messages given to the error log, in order.
+  const std::vector<std::string>& errors() const { return machine_.errors.lines; }
   const Screen& screen() const { return TheMachine().screen; }
 
   // The text of a screen row (1-25) with trailing blanks trimmed.

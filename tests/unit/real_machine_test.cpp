@@ -80,6 +80,8 @@ int CrashAtFirstKey() {
 
 // ---- Running a child ----
 
+Opening RunsTheProgram(const std::vector<std::string>&) { return {}; }
+
 struct Child {
   pid_t pid = -1;
   int exit_code = -1;  // the status as a shell shows it: 128 + the signal when killed by one
@@ -94,7 +96,7 @@ struct Child {
 // Starts `program` on the real machine in a child whose standard descriptors are `in`, `out`,
 // `err`, with the given extra command-line words.
 Child Start(int (*program)(), int in, int out, int err, std::vector<std::string> words = {},
-            bool own_terminal = false) {
+            bool own_terminal = false, Opening (*open)(const std::vector<std::string>&) = RunsTheProgram) {
   fflush(nullptr);
   Child child;
   child.pid = fork();
@@ -120,7 +122,7 @@ Child Start(int (*program)(), int in, int out, int err, std::vector<std::string>
     std::vector<char*> argv = {const_cast<char*>("zorva")};
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    _exit(RunOnRealMachine(static_cast<int>(argv.size() - 1), argv.data(), program));
+    _exit(RunOnRealMachine(static_cast<int>(argv.size() - 1), argv.data(), {open, program}));
   }
   return child;
 }
@@ -249,11 +251,11 @@ class TerminalMode : public ::testing::Test {
     close(slave_);
   }
 
-  void StartProgram(int (*program)()) {
+  void StartProgram(int (*program)(), Opening (*open)(const std::vector<std::string>&) = RunsTheProgram) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     report_fd = ready[1];
-    child_ = Start(program, slave_, slave_, slave_, {}, true);
+    child_ = Start(program, slave_, slave_, slave_, {}, true, open);
     report_fd = -1;
     close(ready[1]);
     char byte;
@@ -281,17 +283,19 @@ class TerminalMode : public ::testing::Test {
     return true;
   }
 
-  // The terminal as the program found it: its input modes, and pastes no longer bracketed.
-  void ExpectModesRestored() {
+  // The terminal as the program found it: its input modes, pastes no longer bracketed, the default
+  // attributes, and (after a full-screen session) the normal screen again.
+  void ExpectModesRestored(std::string_view given_back = kFullScreenLeft) {
     termios now{};
     ASSERT_EQ(tcgetattr(slave_, &now), 0);
     EXPECT_EQ(now.c_lflag, original_.c_lflag);
     EXPECT_EQ(now.c_iflag, original_.c_iflag);
-    EXPECT_TRUE(AwaitOutput(kBracketedPasteOff)) << output_;
+    EXPECT_TRUE(AwaitOutput(given_back)) << output_;
   }
 
   static constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
-  static constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
+  static constexpr std::string_view kAlternateScreenOn = "\x1b[?1049h";
+  static constexpr std::string_view kFullScreenLeft = "\x1b[?2004l\x1b[0m\x1b[?1049l";
 
   int master_ = -1, slave_ = -1;
   termios original_{};
@@ -302,9 +306,10 @@ class TerminalMode : public ::testing::Test {
 
 TEST_F(TerminalMode, KeysAreReadRawAndTheTerminalIsRestored) {
   StartProgram(ShowKeys);
-  ASSERT_TRUE(AwaitOutput(kBracketedPasteOn)) << output_;  // before the first frame
-  Type("\x03");  // Ctrl+C is a key, not an interrupt
-  ASSERT_TRUE(AwaitOutput("03")) << output_;
+  ASSERT_TRUE(AwaitOutput(kAlternateScreenOn)) << output_;  // before the first frame
+  ASSERT_TRUE(AwaitOutput(kBracketedPasteOn)) << output_;
+  Type("\x02");
+  ASSERT_TRUE(AwaitOutput("02")) << output_;
   Type("\033");
   ASSERT_TRUE(AwaitOutput("1B")) << output_;
   Type("\033[1;5D\x7f");
@@ -313,8 +318,81 @@ TEST_F(TerminalMode, KeysAreReadRawAndTheTerminalIsRestored) {
   Type("q");
   child_.Wait();
   EXPECT_EQ(child_.exit_code, 0);
-  ASSERT_TRUE(AwaitOutput("\x1b[0m")) << output_;  // attributes reset at the end
-  EXPECT_EQ(output_.find("\x1b[?1049"), std::string::npos);  // never the alternate screen
+  ExpectModesRestored();
+}
+
+// What the shell showed comes back, and below it the lines the program leaves: the marked ones,
+// as text, never the screen they stood on.
+TEST_F(TerminalMode, TheLastLinesAreLeftOnTheNormalScreen) {
+  struct LastLines {
+    static int Program() {
+      Screen& screen = TheMachine().screen;
+      screen.Write("MENU");
+      screen.NewLine();
+      Report();
+      TheMachine().keys->ReadCode();
+      screen.MarkLastLines();
+      screen.Write("1 file usato.");
+      screen.NewLine();
+      return 0;
+    }
+  };
+  StartProgram(LastLines::Program);
+  ASSERT_TRUE(AwaitOutput("MENU")) << output_;
+  Type("k");
+  child_.Wait();
+  ExpectModesRestored();
+  ASSERT_TRUE(AwaitOutput("1 file usato.\r\r\n")) << output_;  // the terminal adds a CR to a line feed
+  EXPECT_EQ(output_.find("MENU", output_.find(kFullScreenLeft)), std::string::npos);
+}
+
+// The usage screen is drawn where the shell's lines are, and stays.
+TEST_F(TerminalMode, ARunInPlaceKeepsTheNormalScreen) {
+  struct InPlace {
+    static Opening Open(const std::vector<std::string>&) { return Opening{Opening::Kind::kInPlace}; }
+  };
+  StartProgram(ShowKeys, InPlace::Open);
+  Type("x");
+  ASSERT_TRUE(AwaitOutput("78")) << output_;
+  Type("q");
+  child_.Wait();
+  ExpectModesRestored("\x1b[?2004l");
+  EXPECT_EQ(output_.find("\x1b[?1049"), std::string::npos) << output_;
+}
+
+// In raw mode the terminal sends Ctrl+C and Ctrl+\ as bytes: they end the program as SIGINT
+// and SIGQUIT would, the terminal given back.
+TEST_F(TerminalMode, CtrlCAndCtrlBackslashEndTheProgram) {
+  const struct {
+    const char* byte;
+    int signal_number;
+  } cases[] = {{"\x03", SIGINT}, {"\x1c", SIGQUIT}};
+  for (const auto& c : cases) {
+    StartProgram(ShowKeys);
+    Type("z");
+    ASSERT_TRUE(AwaitOutput("7A")) << output_;
+    Type(c.byte);
+    child_.Wait();
+    EXPECT_EQ(child_.exit_code, 128 + c.signal_number);
+    ExpectModesRestored();
+  }
+}
+
+// Ctrl+Z gives the terminal back while the program is stopped and redraws the whole screen when
+// it goes on. (The child leads a session of its own, which no shell can continue, so the stop
+// returns at once.)
+TEST_F(TerminalMode, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
+  StartProgram(ShowKeys);
+  Type("z");
+  ASSERT_TRUE(AwaitOutput("7A")) << output_;
+  Type("\x1a");
+  ASSERT_TRUE(AwaitOutput(kFullScreenLeft)) << output_;
+  ASSERT_TRUE(AwaitOutput(kAlternateScreenOn)) << output_;
+  ASSERT_TRUE(AwaitOutput("\x1b[2J")) << output_;
+  ASSERT_TRUE(AwaitOutput("7A")) << output_;  // the screen as it was
+  Type("q");
+  child_.Wait();
+  EXPECT_EQ(child_.exit_code, 0);
   ExpectModesRestored();
 }
 

@@ -3,8 +3,14 @@
 #include "frame/selected_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "control/start.h"
+#include "platform/text.h"
 #include "program_harness.h"
 
 namespace zorva {
@@ -74,11 +80,58 @@ TEST(Selection, AMissingFileEndsTheProgramWithCodeTwo) {
   TempDir dir;
   ProgramHarness program;
   ASSERT_EQ(::symlink("nowhere", "gone.txt"), 0);
-  EXPECT_EQ(program.Run({"gone.txt"}, ""), 0);  // a dangling link is not listed at all
+  EXPECT_EQ(program.Run({"gone.txt"}, ""), 2);  // a dangling link is not listed: no such file
   EXPECT_TRUE(ScreenHas(program, "0 file usati."));
   CurrentFile = "NOT-HERE.TXT";  // a file that vanished between selection and use
   EXPECT_THROW(RequireCurrentFile(), ProgramEnd);
   EXPECT_TRUE(ScreenHas(program, "!!! ERRORE !!! Non Esiste il File \"NOT-HERE.TXT\""));
+}
+
+// A name without wildcards is the one file the user wants: when the run cannot use it, the user
+// reads why, and a script sees exit code 2. A pattern that selects nothing is no error.
+TEST(Selection, ANamedFileThatCannotBeUsedIsToldAndEndsWithCodeTwo) {
+  TempDir dir;
+  WriteFile("sola.txt", "r\r\n");
+  ::chmod("sola.txt", 0444);
+  std::filesystem::create_directory("cartella");
+  WriteFile(".nascosto.txt", "h\r\n");
+  ASSERT_EQ(::mkfifo("tubo", 0644), 0);
+  const std::string too_long(300, 'x');
+  struct Case {
+    std::vector<std::string> words;
+    std::string shown_name, cause;
+  };
+  const Case cases[] = {
+      {{"nonesiste.txt"}, "NONESISTE.TXT", "file inesistente"},
+      {{"manca/lettera.txt"}, "MANCA/LETTERA.TXT", "file inesistente"},
+      {{"sola.txt"}, "SOLA.TXT", "accesso negato"},
+      {{"cartella"}, "CARTELLA", "\x8A una directory"},
+      {{".nascosto.txt"}, ".NASCOSTO.TXT", "\x8A un file nascosto (il nome comincia con un punto)"},
+      {{"tubo"}, "TUBO", "non \x8A un file ma una pipe, un socket o simili"},
+      {{too_long + ".txt"}, UpperAsciiCopy(too_long) + ".TXT", "nome troppo lungo"},
+      {{"nonesiste.txt", "/G"}, "NONESISTE.TXT", "file inesistente"},
+  };
+  for (const Case& c : cases) {
+    ProgramHarness program;
+    EXPECT_EQ(program.Run(c.words, ""), 2) << c.shown_name;
+    const std::string error = "!!! ERRORE !!! Non posso usare il file \"" + c.shown_name + "\": " + c.cause + ".";
+    ASSERT_EQ(program.errors(), std::vector<std::string>{error});
+    std::string cells;  // the rows whole, as a long name wraps at column 80
+    for (int row = 1; row <= Screen::kRows; ++row) cells += program.screen().RowBytes(row);
+    const size_t shown = cells.find(error);
+    ASSERT_NE(shown, std::string::npos) << program.AllRows();
+    const size_t count_row = (shown + error.size() + Screen::kColumns - 1) / Screen::kColumns + 1;
+    EXPECT_EQ(program.Row(static_cast<int>(count_row)), c.words.size() == 1 ? "0 file usati." : "0 File Usati.")
+        << program.AllRows();
+  }
+  WriteFile("x.bak", "b\r\n");
+  WriteFile("$ZORVA$1-1.TMP", "");  // a work file of a live run (process 1)
+  for (const char* pattern : {"*.xyz", "sola.*", "x.bak", "$ZORVA$1-1.TMP"}) {
+    ProgramHarness program;
+    EXPECT_EQ(program.Run({pattern}, " "), 0) << pattern;
+    EXPECT_TRUE(ScreenHas(program, "0 file usati.")) << program.AllRows();
+    EXPECT_EQ(program.AllRows().find("Non posso usare"), std::string::npos) << pattern;
+  }
 }
 
 TEST(Selection, TheBackupKeepsContentAndDateAndAnswerTEndsTheRun) {

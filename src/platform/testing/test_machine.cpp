@@ -27,6 +27,7 @@ TestMachine::TestMachine() {
   m.clock = &clock;
   m.speaker = &speaker;
   m.presenter = nullptr;
+  m.errors = &errors;
   m.parameters = {"/usr/lib/zorva/zorva"};
 }
 
@@ -35,6 +36,7 @@ TestMachine::~TestMachine() {
   m.keys = nullptr;
   m.clock = nullptr;
   m.speaker = nullptr;
+  m.errors = nullptr;
 }
 
 }  // namespace zorva

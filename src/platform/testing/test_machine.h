@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,11 +67,18 @@ class RecordingSpeaker : public Speaker {
   std::vector<int> tones;
 };
 
+class RecordingErrorLog : public ErrorLog {
+ public:
+  void Line(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
 // Installs the test services on TheMachine() with a fresh screen; tests keep the objects.
 struct TestMachine {
   ScriptedKeys keys;
   InstantClock clock;
   RecordingSpeaker speaker;
+  RecordingErrorLog errors;
   TestMachine();
   ~TestMachine();
 };
