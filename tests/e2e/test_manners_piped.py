@@ -7,7 +7,6 @@ and SIGINT during a rewrite stops it with the old content in place (exit status 
 ZORVA_E2E_LIGHT=1 (the sanitizer build, where a rewrite is many times slower) uses a smaller text."""
 import os
 import select
-import shutil
 import signal
 import subprocess
 import time
@@ -130,17 +129,10 @@ def check_errors_on_stderr(cwd):
         assert proc.returncode == code and err == b"", (name, proc.returncode, err)
 
 
-def main():
-    cwd = e2e.scratch_dir()
-    try:
-        check_command_line(cwd)
-        check_errors_on_stderr(cwd)
-        check_unusable_names(cwd)
-        check_control_bytes_are_keys(cwd)
-        check_interrupted_rewrite(cwd)
-    finally:
-        shutil.rmtree(cwd, ignore_errors=True)
+for _check in (check_command_line, check_errors_on_stderr, check_unusable_names, check_control_bytes_are_keys,
+               check_interrupted_rewrite):
+    e2e.check(_check, name=_check.__name__.removeprefix("check_"))
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()

@@ -31,6 +31,7 @@ class Shell:
         command = ["env", "-i"] + [f"{k}={v}" for k, v in env.items()] + ["bash", "--norc", "--noprofile", "-i"]
         subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
                         "-c", cwd] + command, check=True)
+        e2e._sessions.append(self)  # ended with the check, whatever happens
         self.wait_until(lambda rows: rows[0].startswith("$"), "il prompt della shell")
 
     def tmux(self, *args):
@@ -70,6 +71,8 @@ class Shell:
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        if self in e2e._sessions:
+            e2e._sessions.remove(self)
 
 
 def in_shell(cwd, check):
@@ -185,35 +188,50 @@ def check_long_backup(shell, cwd):
                 os.unlink(os.path.join(cwd, name))
 
 
-def main():
-    cwd = e2e.scratch_dir()
-    try:
+def with_letter(check):
+    """A check in a shell whose directory holds the letter, which must come out of it unchanged."""
+    def run_in(cwd):
         with open(os.path.join(cwd, "lettera.txt"), "wb") as f:
             f.write(e2e.dos(LETTER))
-        in_shell(cwd, check_screen_given_back)
-        in_shell(cwd, check_error_left_once)
-        in_shell(cwd, check_help_prints_text)
-        in_shell(cwd, lambda shell: check_no_screen(shell, f"TERM=dumb {e2e.binary()} lettera.txt", "dumb"))
-        in_shell(cwd, lambda shell: check_no_screen(shell, f"{e2e.binary()} lettera.txt > fuori.txt",
-                                                    "uscita standard"))
-        with open(os.path.join(cwd, "fuori.txt"), "rb") as f:
-            assert f.read() == b"", "nothing drawn into a redirected output"
-        menu = ("OPERAZIONI POSSIBILI:", "")
-        for args, steps, key, status in [
-            ("lettera.txt", [menu], "C-c", 130),
-            ("lettera.txt", [menu], "C-\\", 131),
-            ("", [("Dammi i nomi dei file", "abc"), ("abc", "")], "C-c", 130),  # in the pattern's field
-            ("lettera.txt", [("OPERAZIONI POSSIBILI:", "Z"), ("Max.Num.Car.", "4")], "C-c", 130),  # the width's
-        ]:
-            in_shell(cwd, lambda shell: check_interrupt(shell, args, steps, key, status))
-        in_shell(cwd, check_suspend_and_resume)
-        in_shell(cwd, lambda shell: check_long_backup(shell, cwd))
+        in_shell(cwd, check)
         with open(os.path.join(cwd, "lettera.txt"), "rb") as f:
             assert f.read() == e2e.dos(LETTER)
-        assert sorted(os.listdir(cwd)) == ["fuori.txt", "lettera.BAK", "lettera.txt"], os.listdir(cwd)
-    finally:
-        shutil.rmtree(cwd, ignore_errors=True)
+    return run_in
+
+
+def no_screen_into_a_redirected_output(cwd):
+    with_letter(lambda shell: check_no_screen(shell, f"{e2e.binary()} lettera.txt > fuori.txt",
+                                              "uscita standard"))(cwd)
+    with open(os.path.join(cwd, "fuori.txt"), "rb") as f:
+        assert f.read() == b"", "nothing drawn into a redirected output"
+
+
+def long_backup(cwd):
+    with_letter(lambda shell: check_long_backup(shell, cwd))(cwd)
+    assert sorted(os.listdir(cwd)) == ["lettera.txt"], os.listdir(cwd)
+
+
+MENU = ("OPERAZIONI POSSIBILI:", "")
+INTERRUPTS = {
+    "ctrl_c_at_the_menu": ("lettera.txt", [MENU], "C-c", 130),
+    "ctrl_backslash_at_the_menu": ("lettera.txt", [MENU], "C-\\", 131),
+    "ctrl_c_in_the_patterns_field": ("", [("Dammi i nomi dei file", "abc"), ("abc", "")], "C-c", 130),
+    "ctrl_c_in_the_widths_field": ("lettera.txt", [("OPERAZIONI POSSIBILI:", "Z"), ("Max.Num.Car.", "4")], "C-c",
+                                   130),
+}
+
+e2e.check(with_letter(check_screen_given_back), name="screen_given_back")
+e2e.check(with_letter(check_error_left_once), name="error_left_once")
+e2e.check(with_letter(check_help_prints_text), name="help_prints_text")
+e2e.check(with_letter(lambda shell: check_no_screen(shell, f"TERM=dumb {e2e.binary()} lettera.txt", "dumb")),
+          name="no_screen_on_a_dumb_terminal")
+e2e.check(no_screen_into_a_redirected_output)
+for _name, (_args, _steps, _key, _status) in INTERRUPTS.items():
+    e2e.check(with_letter(lambda shell, a=_args, s=_steps, k=_key, st=_status: check_interrupt(shell, a, s, k, st)),
+              name=_name)
+e2e.check(with_letter(check_suspend_and_resume), name="suspend_and_resume")
+e2e.check(long_backup)
 
 
 if __name__ == "__main__":
-    main()
+    e2e.run()
