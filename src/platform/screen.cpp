@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include <algorithm>
+
 namespace zorva {
 
 void Screen::PutChar(uint8_t c) {
@@ -22,7 +24,7 @@ void Screen::PutChar(uint8_t c) {
 }
 
 void Screen::PutGlyph(uint8_t c) {
-  cells_[row_ - 1][column_ - 1] = Cell{c, attr_};
+  RowCells(row_)[column_ - 1] = Cell{c, attr_};
   if (++column_ > kColumns) {
     column_ = 1;
     LineFeed();
@@ -34,8 +36,8 @@ void Screen::LineFeed() {
     ++row_;
     return;
   }
-  for (int r = 0; r + 1 < kRows; ++r) cells_[r] = cells_[r + 1];
-  cells_[kRows - 1].fill(Cell{' ', attr_});
+  top_ = RingIndex(2);
+  RowCells(kRows).fill(Cell{' ', attr_});
 }
 
 void Screen::SetTextColour(int colour) {
@@ -54,13 +56,14 @@ void Screen::MoveTo(int column, int row) {
 }
 
 void Screen::Clear() {
-  for (auto& row : cells_) row.fill(Cell{' ', attr_});
+  for (CellRow& row : rows_) row.fill(Cell{' ', attr_});
   column_ = 1;
   row_ = 1;
 }
 
 void Screen::ClearToEndOfRow() {
-  for (int c = column_; c <= kColumns; ++c) cells_[row_ - 1][c - 1] = Cell{' ', attr_};
+  CellRow& cells = RowCells(row_);
+  std::fill(cells.begin() + (column_ - 1), cells.end(), Cell{' ', attr_});
 }
 
 void Screen::Reset() {
@@ -71,7 +74,7 @@ void Screen::Reset() {
 std::string Screen::RowBytes(int row) const {
   std::string bytes;
   bytes.reserve(kColumns);
-  for (const Cell& cell : cells_[row - 1]) bytes.push_back(static_cast<char>(cell.ch));
+  for (const Cell& cell : RowCells(row)) bytes.push_back(static_cast<char>(cell.ch));
   return bytes;
 }
 

@@ -57,7 +57,7 @@ class Screen {
   // Back to 80x25 text mode as at program start: start colours, cleared, cursor home.
   void Reset();
 
-  const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
+  const Cell& At(int column, int row) const { return RowCells(row)[column - 1]; }
   // The bytes of one row (1-25), 80 of them.
   std::string RowBytes(int row) const;
   // Bells rung since the last TakeBells(); the presenter turns them into the terminal's bell.
@@ -68,9 +68,21 @@ class Screen {
   }
 
  private:
+  using CellRow = std::array<Cell, kColumns>;
+
+  // Screen row `row` (1-25) is rows_[(top_ + row - 1) mod 25]: a scroll moves top_ on and blanks
+  // the one row that comes in, instead of moving the other 24.
+  CellRow& RowCells(int row) { return rows_[RingIndex(row)]; }
+  const CellRow& RowCells(int row) const { return rows_[RingIndex(row)]; }
+  int RingIndex(int row) const {
+    const int index = top_ + row - 1;
+    return index < kRows ? index : index - kRows;
+  }
+
   void LineFeed();
 
-  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  std::array<CellRow, kRows> rows_{};
+  int top_ = 0;
   uint8_t attr_ = kStartAttribute;
   int column_ = 1;
   int row_ = 1;
