@@ -3,6 +3,24 @@
 #include <algorithm>
 
 namespace zorva {
+namespace {
+
+// 1 for the bytes that PutChar obeys instead of showing (bell, backspace, line feed, carriage
+// return), else 0. Without branches, so that a loop over it checks many bytes at a time.
+constexpr uint8_t ControlBit(char c) {
+  return (c == 7 ? 1 : 0) | (c == 8 ? 1 : 0) | (c == 10 ? 1 : 0) | (c == 13 ? 1 : 0);
+}
+
+// How many bytes from the start are shown, up to the first control byte. Most runs hold none: a
+// pass without an early exit tells that at vector speed, and only a run that holds one is searched.
+size_t ShownPrefixLength(std::string_view bytes) {
+  uint8_t controls = 0;
+  for (const char c : bytes) controls |= ControlBit(c);
+  if (controls == 0) return bytes.size();
+  return static_cast<size_t>(std::find_if(bytes.begin(), bytes.end(), ControlBit) - bytes.begin());
+}
+
+}  // namespace
 
 void Screen::PutChar(uint8_t c) {
   switch (c) {
@@ -25,7 +43,33 @@ void Screen::PutChar(uint8_t c) {
 
 void Screen::PutGlyph(uint8_t c) {
   RowCells(row_)[column_ - 1] = Cell{c, attr_};
-  if (++column_ > kColumns) {
+  Advance(1);
+}
+
+// Each run of shown bytes stops at a control byte or at the end of the cursor's row, so filling it
+// at once and then advancing is what PutGlyph does byte by byte: the wrap can only come last.
+void Screen::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t shown = ShownPrefixLength(bytes.substr(0, static_cast<size_t>(kColumns - column_ + 1)));
+    if (shown == 0) {
+      PutChar(static_cast<uint8_t>(bytes.front()));
+      bytes.remove_prefix(1);
+    } else {
+      PutGlyphsInRow(bytes.substr(0, shown));
+      bytes.remove_prefix(shown);
+    }
+  }
+}
+
+void Screen::PutGlyphsInRow(std::string_view glyphs) {
+  Cell* cell = RowCells(row_).data() + (column_ - 1);
+  for (const char c : glyphs) *cell++ = Cell{static_cast<uint8_t>(c), attr_};
+  Advance(static_cast<int>(glyphs.size()));
+}
+
+void Screen::Advance(int columns) {
+  column_ += columns;
+  if (column_ > kColumns) {
     column_ = 1;
     LineFeed();
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zorva {
 
@@ -30,9 +31,9 @@ class Screen {
   void PutChar(uint8_t c);
   // Puts one byte in the cursor cell as its character, a control code too, and advances.
   void PutGlyph(uint8_t c);
-  void Write(std::string_view bytes) {
-    for (char c : bytes) PutChar(static_cast<uint8_t>(c));
-  }
+  // The bytes one after another as PutChar writes them; a run of shown bytes fills its cells at
+  // once, row by row.
+  void Write(std::string_view bytes);
   void NewLine() {
     PutChar(13);
     PutChar(10);
@@ -79,6 +80,10 @@ class Screen {
     return index < kRows ? index : index - kRows;
   }
 
+  // Puts shown bytes into the cursor's row from the cursor on; they fit in what is left of it.
+  void PutGlyphsInRow(std::string_view glyphs);
+  // The cursor moves `columns` on within its row, wrapping when it passes column 80.
+  void Advance(int columns);
   void LineFeed();
 
   std::array<CellRow, kRows> rows_{};

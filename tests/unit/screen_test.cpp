@@ -75,6 +75,7 @@ TEST(ScreenWrite, OneCallWritesAsByteByByte) {
       {"BS at column 1 stays", 1, 6, 0x07, "\b\b\bab\b\bc"},
       {"BS after a wrap stays at column 1", 79, 6, 0x07, "xy\bz"},
       {"BS inside a run", 20, 7, 0x07, "abc\b\bXYZ"},
+      {"control bytes late in a row's run", 1, 5, 0x07, std::string(75, 'p') + "\b\bq\r\n" + std::string(90, 's')},
       {"bells between runs ring and take no cell", 1, 8, 0x07, "\a\aa\ab\a"},
       {"other control codes are shown", 1, 9, 0x07, std::string("\x01\x1A\x1B\t\x0C\x7F\xFF\0x", 9)},
       {"a run cut by a control byte at column 80", 78, 25, 0x61, "ab\r\ncd\bef"},
