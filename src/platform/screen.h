@@ -34,9 +34,10 @@ class Screen {
   // The bytes one after another as PutChar writes them; a run of shown bytes fills its cells at
   // once, row by row.
   void Write(std::string_view bytes);
+  // A carriage return and a line feed.
   void NewLine() {
-    PutChar(13);
-    PutChar(10);
+    column_ = 1;
+    LineFeed();
   }
 
   // A colour of 16 or more sets the blink bit; the text colour is taken modulo 16.
