@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "screen_text.h"
 
@@ -117,23 +115,31 @@ TEST(ScreenScroll, RowsStayInOrderAsTheyScrollAway) {
   const int lines = 60;
   for (int k = 0; k < lines; ++k) {
     screen.SetBackground(k % 8);
-    char text[8];
-    std::snprintf(text, sizeof text, "L%02d", k);
-    screen.Write(text);
+    screen.Write("L" + std::to_string(k));
     screen.NewLine();
   }
   EXPECT_EQ(ScreenCursor(screen), (CursorAt{1, 25}));
   for (int row = 1; row < Screen::kRows; ++row) {
     const int k = lines - Screen::kRows + row;
     SCOPED_TRACE("row " + std::to_string(row));
-    char text[8];
-    std::snprintf(text, sizeof text, "L%02d", k);
-    EXPECT_EQ(ScreenRow(row, screen), text);
+    EXPECT_EQ(ScreenRow(row, screen), "L" + std::to_string(k));
     EXPECT_EQ(CellBackground(1, row, screen), k % 8);
     EXPECT_EQ(CellBackground(80, row, screen), (k - 1) % 8);
   }
   EXPECT_EQ(ScreenRow(25, screen), "");
   EXPECT_EQ(CellBackground(1, 25, screen), (lines - 1) % 8);
+}
+
+TEST(ScreenScroll, AWrapOnTheLastRowScrollsInTheBackgroundInForce) {
+  Screen screen;
+  screen.MoveTo(79, 25);
+  screen.SetBackground(1);
+  screen.Write("ab");
+  EXPECT_EQ(ScreenCursor(screen), (CursorAt{1, 25}));
+  EXPECT_EQ(ScreenText(79, 24, 2, screen), "ab");
+  EXPECT_EQ(CellBackground(1, 24, screen), 0);
+  EXPECT_EQ(ScreenRow(25, screen), "");
+  EXPECT_EQ(CellBackground(1, 25, screen), 1);
 }
 
 // After the screen has scrolled, positions still count from its top row.
