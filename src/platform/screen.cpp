@@ -1,6 +1,26 @@
 #include "platform/screen.h"
 
+#include <algorithm>
+
 namespace zorva {
+namespace {
+
+// 1 for the bytes that PutChar obeys instead of showing (bell, backspace, line feed, carriage
+// return), else 0. Without branches, so that a loop over it checks many bytes at a time.
+constexpr uint8_t ControlBit(char c) {
+  return (c == 7 ? 1 : 0) | (c == 8 ? 1 : 0) | (c == 10 ? 1 : 0) | (c == 13 ? 1 : 0);
+}
+
+// How many bytes from the start are shown, up to the first control byte. Most runs hold none: a
+// pass without an early exit tells that at vector speed, and only a run that holds one is searched.
+size_t ShownPrefixLength(std::string_view bytes) {
+  uint8_t controls = 0;
+  for (const char c : bytes) controls |= ControlBit(c);
+  if (controls == 0) return bytes.size();
+  return static_cast<size_t>(std::find_if(bytes.begin(), bytes.end(), ControlBit) - bytes.begin());
+}
+
+}  // namespace
 
 void Screen::PutChar(uint8_t c) {
   switch (c) {
@@ -22,8 +42,34 @@ void Screen::PutChar(uint8_t c) {
 }
 
 void Screen::PutGlyph(uint8_t c) {
-  cells_[row_ - 1][column_ - 1] = Cell{c, attr_};
-  if (++column_ > kColumns) {
+  RowCells(row_)[column_ - 1] = Cell{c, attr_};
+  Advance(1);
+}
+
+// Each run of shown bytes stops at a control byte or at the end of the cursor's row, so filling it
+// at once and then advancing is what PutGlyph does byte by byte: the wrap can only come last.
+void Screen::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t shown = ShownPrefixLength(bytes.substr(0, static_cast<size_t>(kColumns - column_ + 1)));
+    if (shown == 0) {
+      PutChar(static_cast<uint8_t>(bytes.front()));
+      bytes.remove_prefix(1);
+    } else {
+      PutGlyphsInRow(bytes.substr(0, shown));
+      bytes.remove_prefix(shown);
+    }
+  }
+}
+
+void Screen::PutGlyphsInRow(std::string_view glyphs) {
+  Cell* cell = RowCells(row_).data() + (column_ - 1);
+  for (const char c : glyphs) *cell++ = Cell{static_cast<uint8_t>(c), attr_};
+  Advance(static_cast<int>(glyphs.size()));
+}
+
+void Screen::Advance(int columns) {
+  column_ += columns;
+  if (column_ > kColumns) {
     column_ = 1;
     LineFeed();
   }
@@ -34,9 +80,9 @@ void Screen::LineFeed() {
     ++row_;
     return;
   }
-  for (int r = 0; r + 1 < kRows; ++r) cells_[r] = cells_[r + 1];
+  top_ = RingIndex(2);
   if (last_lines_row_ > 1) --last_lines_row_;
-  cells_[kRows - 1].fill(Cell{' ', attr_});
+  RowCells(kRows).fill(Cell{' ', attr_});
 }
 
 void Screen::SetTextColour(int colour) {
@@ -55,14 +101,15 @@ void Screen::MoveTo(int column, int row) {
 }
 
 void Screen::Clear() {
-  for (auto& row : cells_) row.fill(Cell{' ', attr_});
+  for (CellRow& row : rows_) row.fill(Cell{' ', attr_});
   column_ = 1;
   row_ = 1;
   last_lines_row_ = 0;
 }
 
 void Screen::ClearToEndOfRow() {
-  for (int c = column_; c <= kColumns; ++c) cells_[row_ - 1][c - 1] = Cell{' ', attr_};
+  CellRow& cells = RowCells(row_);
+  std::fill(cells.begin() + (column_ - 1), cells.end(), Cell{' ', attr_});
 }
 
 void Screen::Reset() {
@@ -73,7 +120,7 @@ void Screen::Reset() {
 std::string Screen::RowBytes(int row) const {
   std::string bytes;
   bytes.reserve(kColumns);
-  for (const Cell& cell : cells_[row - 1]) bytes.push_back(static_cast<char>(cell.ch));
+  for (const Cell& cell : RowCells(row)) bytes.push_back(static_cast<char>(cell.ch));
   return bytes;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zorva {
 
@@ -30,12 +31,13 @@ class Screen {
   void PutChar(uint8_t c);
   // Puts one byte in the cursor cell as its character, a control code too, and advances.
   void PutGlyph(uint8_t c);
-  void Write(std::string_view bytes) {
-    for (char c : bytes) PutChar(static_cast<uint8_t>(c));
-  }
+  // The bytes one after another as PutChar writes them; a run of shown bytes fills its cells at
+  // once, row by row.
+  void Write(std::string_view bytes);
+  // A carriage return and a line feed.
   void NewLine() {
-    PutChar(13);
-    PutChar(10);
+    column_ = 1;
+    LineFeed();
   }
 
   // A colour of 16 or more sets the blink bit; the text colour is taken modulo 16.
@@ -57,7 +59,7 @@ class Screen {
   // Back to 80x25 text mode as at program start: start colours, cleared, cursor home.
   void Reset();
 
-  const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
+  const Cell& At(int column, int row) const { return RowCells(row)[column - 1]; }
   // The bytes of one row (1-25), 80 of them.
   std::string RowBytes(int row) const;
   // The rows from the cursor's down are the program's last lines: what a full-screen session
@@ -74,9 +76,25 @@ class Screen {
   }
 
  private:
+  using CellRow = std::array<Cell, kColumns>;
+
+  // Screen row `row` (1-25) is rows_[(top_ + row - 1) mod 25]: a scroll moves top_ on and blanks
+  // the one row that comes in, instead of moving the other 24.
+  CellRow& RowCells(int row) { return rows_[RingIndex(row)]; }
+  const CellRow& RowCells(int row) const { return rows_[RingIndex(row)]; }
+  int RingIndex(int row) const {
+    const int index = top_ + row - 1;
+    return index < kRows ? index : index - kRows;
+  }
+
+  // Puts shown bytes into the cursor's row from the cursor on; they fit in what is left of it.
+  void PutGlyphsInRow(std::string_view glyphs);
+  // The cursor moves `columns` on within its row, wrapping when it passes column 80.
+  void Advance(int columns);
   void LineFeed();
 
-  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  std::array<CellRow, kRows> rows_{};
+  int top_ = 0;
   uint8_t attr_ = kStartAttribute;
   int column_ = 1;
   int row_ = 1;

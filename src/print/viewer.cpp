@@ -9,6 +9,7 @@
 #include "frame/run_state.h"
 #include "platform/dos_text.h"
 #include "platform/key_names.h"
+#include "platform/machine.h"
 #include "platform/text.h"
 #include "platform/text_reader.h"
 
@@ -27,17 +28,30 @@ constexpr std::string_view kPausePrompt =
 constexpr std::string_view kEndPrompt = "^C15[^C10FINE DEL FILE^C11...Premere ^C14UN TASTO^C15]";
 constexpr std::string_view kStoppedPrompt = "^C15[^C10SCORRIMENTO INTERROTTO^C11...Premere ^C14UN TASTO^C15]";
 
+constexpr int kNumberColour = 10;
+constexpr int kMarkColour = 13;
+constexpr int kTextColour = 15;
+constexpr std::string_view kMark = "\xAF";  // "»" in code page 437
+
+// What the markup piece "^Cnn" + text + "^C15" writes, for a text that holds no escape, with the
+// colours set straight instead of parsed: a number or a mark comes with every line shown.
+void WriteInColour(Screen& screen, int colour, std::string_view text) {
+  screen.SetTextColour(colour);
+  screen.Write(text);
+  screen.SetTextColour(kTextColour);
+}
+
 // The number, right-aligned in 6 columns and a blank, and the mark in their colours; the file's own
 // characters literally, so that a '^' or '%' of the text is shown, never taken as an escape.
-void WriteShownLine(const ShownLine& line) {
+void WriteShownLine(Screen& screen, const ShownLine& line) {
   if (line.number != 0) {
-    WriteMarkup("^C10" + NumberText(static_cast<long long>(line.number), kNumberWidth) + " ^C15");
+    WriteInColour(screen, kNumberColour, NumberText(static_cast<long long>(line.number), kNumberWidth) + ' ');
   }
-  WritePlain(line.text);
+  screen.Write(line.text);
   if (line.marked) {
-    WriteMarkup("^C13»^C15"_dos);
+    WriteInColour(screen, kMarkColour, kMark);
   } else if (line.line_end) {
-    WriteLineEnd();
+    screen.NewLine();
   }
 }
 
@@ -57,12 +71,13 @@ void ShowFileContent(const std::string& name, bool with_numbers) {
     return;
   }
   WriteMarkup(kHeading);
+  Screen& screen = TheMachine().screen;
   ShownLines lines(file, with_numbers);
   ShownLine line;
   uint8_t rows = kFirstRowCount;
   bool going_on = true;
   while (going_on && lines.Next(line)) {
-    WriteShownLine(line);
+    WriteShownLine(screen, line);
     if (++rows == kRowsPerPause) {
       LastKey = WaitForKey(kPausePrompt);
       rows = 0;
