@@ -13,7 +13,8 @@ namespace {
 #ifdef ZORVA_AVX2
 // 32 bytes classified in a few instructions: the low nibble picks a row of the set's bitmap
 // (one table for bytes below 0x80, one above), the high nibble the bit in it.
-__attribute__((target("avx2"))) ByteMasks ClassifyHalf(const char* p, __m256i rows_low, __m256i rows_high) {
+__attribute__((target("avx2"))) ByteMasks ClassifyHalf(const char* p, __m256i rows_low, __m256i rows_high,
+                                                       char* lowered) {
   const __m256i bit_of_high = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
                                                1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -25,14 +26,22 @@ __attribute__((target("avx2"))) ByteMasks ClassifyHalf(const char* p, __m256i ro
   const __m256i bit = _mm256_shuffle_epi8(bit_of_high, high);
   const __m256i member = _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
   const __m256i cr = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'));
+  if (lowered != nullptr) {
+    // Signed comparisons: the bytes from 0x80 on are below 'A'.
+    const __m256i upper = _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8('A' - 1)),
+                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('Z' + 1), x));
+    const __m256i lowered_x = _mm256_or_si256(x, _mm256_and_si256(upper, _mm256_set1_epi8(0x20)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lowered), lowered_x);
+  }
   return ByteMasks{static_cast<uint32_t>(_mm256_movemask_epi8(member)), static_cast<uint32_t>(_mm256_movemask_epi8(cr))};
 }
 
-__attribute__((target("avx2"))) ByteMasks ClassifyBlock(const char* p, const uint8_t* rows_low, const uint8_t* rows_high) {
+__attribute__((target("avx2"))) ByteMasks ClassifyBlock(const char* p, const uint8_t* rows_low, const uint8_t* rows_high,
+                                                        char* lowered) {
   const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows_low));
   const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows_high));
-  const ByteMasks first = ClassifyHalf(p, low, high);
-  const ByteMasks second = ClassifyHalf(p + 32, low, high);
+  const ByteMasks first = ClassifyHalf(p, low, high, lowered);
+  const ByteMasks second = ClassifyHalf(p + 32, low, high, lowered != nullptr ? lowered + 32 : nullptr);
   return ByteMasks{second.members << 32 | first.members, second.returns << 32 | first.returns};
 }
 #endif
@@ -52,15 +61,18 @@ ByteClassifier::ByteClassifier(const CharSet& set) {
 #endif
 }
 
-ByteMasks ByteClassifier::Classify(const char* p, unsigned count) const {
+ByteMasks ByteClassifier::Classify(const char* p, unsigned count, char* lowered) const {
 #ifdef ZORVA_AVX2
-  if (vector_ && count == 64) return ClassifyBlock(p, rows_low_.data(), rows_high_.data());
+  if (vector_ && count == 64) return ClassifyBlock(p, rows_low_.data(), rows_high_.data(), lowered);
 #endif
   ByteMasks masks;
   for (unsigned k = 0; k < count; ++k) {
     const auto c = static_cast<uint8_t>(p[k]);
     masks.members |= static_cast<uint64_t>(member_[c]) << k;
     masks.returns |= static_cast<uint64_t>(c == '\r') << k;
+  }
+  if (lowered != nullptr) {
+    for (unsigned k = 0; k < count; ++k) lowered[k] = LowerAsciiChar(p[k]);
   }
   return masks;
 }

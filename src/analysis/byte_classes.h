@@ -18,8 +18,9 @@ class ByteClassifier {
  public:
   explicit ByteClassifier(const CharSet& set);
   // Bit k of the masks describes byte k of the `count` bytes at p (count at most 64); the bits
-  // from count on are zero.
-  ByteMasks Classify(const char* p, unsigned count) const;
+  // from count on are zero. With `lowered`, the count bytes are also written there with 'A'-'Z'
+  // lowered, in the same pass.
+  ByteMasks Classify(const char* p, unsigned count, char* lowered = nullptr) const;
 
  private:
   std::array<uint8_t, 256> member_{};  // 1 for the bytes of the set
