@@ -57,8 +57,8 @@ enum class WordForm {
 // a block at a time.
 //
 // The text is classified 64 bytes at a time into bit masks of members and carriage returns, so
-// a word costs a few bit operations instead of a branch per byte: the word index and the word
-// search spend their time here.
+// a word costs a few bit operations instead of a branch per byte: the word index spends its
+// time here.
 class WordScanner {
  public:
   WordScanner(TextReader& text, const CharSet& set, WordForm form = WordForm::kAsWritten)
