@@ -27,7 +27,8 @@ def zorva(keys):
 
 def load_groups():
     """Every bench/groups_*.py defines GROUPS: name -> (ZORVA command, {rival label: command},
-    {rival label: greatest allowed ZORVA time / rival time}[, (generator command, MB)]). Commands
+    {rival label: greatest allowed ZORVA time / rival time, "memoria": greatest peak MB if not 16}
+    [, (generator command, MB)]). Commands
     run in a scratch directory holding the text as F: the generated DOS text of --size MB, or what
     the group's own generator writes to its standard output when given the size in bytes.
     zorva(keys) gives the program's command and FLOOR the plain-tool floor."""
@@ -106,8 +107,9 @@ def main():
             verdict = "" if limit is None else ("ok" if ratio <= limit else f"OLTRE il limite {limit}")
             failed |= limit is not None and ratio > limit
             print(f"  {label:<40} {r_time:.3f} s   rapporto {ratio:.2f}  {verdict}")
-        if z_mem >= 16:
-            print("  memoria OLTRE 16 MB")
+        memory_limit = limits.get("memoria", 16)
+        if z_mem >= memory_limit:
+            print(f"  memoria OLTRE {memory_limit:.0f} MB")
             failed = True
     shutil.rmtree(scratch)
     return 1 if failed else 0

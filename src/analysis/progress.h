@@ -22,13 +22,19 @@ class Progress {
   void Update(int64_t first, int64_t second) const {
     if ((first & (kStepsPerShow - 1)) == 1) Pass(first, second);
   }
+  // The same for a count of steps that went from `before` to `first` at once: the counts are
+  // passed on when one of the steps after `before`, up to `first`, is one that Update passes on.
+  void Advance(int64_t before, int64_t first, int64_t second) const {
+    if (((before - 1) >> kShowShift) != ((first - 1) >> kShowShift)) Pass(first, second);
+  }
   // The final counts, unless no step was counted (first is 0).
   void Finish(int64_t first, int64_t second) const {
     if (first > 0) Pass(first, second);
   }
 
  private:
-  static constexpr int64_t kStepsPerShow = 1 << 16;
+  static constexpr int kShowShift = 16;
+  static constexpr int64_t kStepsPerShow = int64_t{1} << kShowShift;
   // Out of line, so that the scanning loops that call Update stay small.
   void Pass(int64_t first, int64_t second) const;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -24,21 +25,40 @@
 namespace zorva {
 
 namespace {
-constexpr size_t kFirstSlots = 64;
-constexpr size_t kSpellingsPerWord = 4;
+// Enough that a text of a few hundred distinct words finds nearly each one at its first slot.
+constexpr size_t kFirstSlots = 1024;
+
+// The first eight bytes of a word, upper-cased, as a number that orders as the bytes do.
+uint64_t LeadingBytesKey(const Word& word) {
+  const std::string_view bytes = word.View();
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < bytes.size() ? static_cast<uint8_t>(UpperAsciiChar(bytes[i])) : 0);
+  return key;
+}
 }  // namespace
 
-void WordMap::Add(const Word& word, uint32_t number) {
-  if (8 * (entries_.size() + 1) > slots_.size()) Grow();
-  const uint32_t hash = HashOf(word);
+WordTable::WordTable() : slots_(kFirstSlots), mask_(kFirstSlots - 1) {}
+
+// Kept out of the scanning loops, which are built for speed in a way that cannot carry an
+// exception: running out of memory is caught here and only noted. Everything is allocated before
+// the word goes in, so a failed allocation leaves the table whole.
+__attribute__((noinline)) bool WordTable::CountNewWord(const Word& word, uint32_t hash) try {
+  // Slots number their records in 32 bits: a table that full counts as out of memory.
+  if (size_ == std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
+  if (2 * (size_ + 1) > slots_.size()) GrowSlots();
+  if (size_ % kEntriesPerBlock == 0) blocks_.push_back(std::make_unique<WordEntry[]>(kEntriesPerBlock));
   size_t i = hash & mask_;
   while (slots_[i].entry_plus_one != 0) i = (i + 1) & mask_;
-  entries_.push_back(Entry{word, number});
-  slots_[i] = Slot{hash, static_cast<uint32_t>(entries_.size())};
+  EntryAt(size_) = WordEntry{word, 1};
+  slots_[i] = Slot{hash, static_cast<uint32_t>(++size_)};
+  longest_ = std::max(longest_, word.length());
+  return true;
+} catch (const std::bad_alloc&) {
+  exhausted_ = true;
+  return false;
 }
 
-// The new slots are made before the old ones are let go: a failed allocation leaves the map whole.
-void WordMap::Grow() {
+void WordTable::GrowSlots() {
   std::vector<Slot> grown(slots_.size() * 2);
   const size_t mask = grown.size() - 1;
   for (const Slot& slot : slots_) {
@@ -51,38 +71,24 @@ void WordMap::Grow() {
   mask_ = mask;
 }
 
-void WordMap::Clear() {
-  std::vector<Entry>().swap(entries_);
-  std::vector<Slot>(kFirstSlots).swap(slots_);
-  mask_ = kFirstSlots - 1;
-}
-
-// Kept out of the scanning loops, which are built for speed in a way that cannot carry an
-// exception: running out of memory is caught here and only noted.
-__attribute__((noinline)) bool WordTable::CountNewSpelling(const Word& scanned) try {
-  Word word = scanned;
-  CapitalizeWord(word);
-  const uint32_t* known = words_.Find(word);
-  const uint32_t number = known ? *known : static_cast<uint32_t>(counts_.size());
-  if (!known) {
-    words_.Add(word, number);
-    counts_.push_back(0);
+void WordTable::VisitInOrder(const std::function<void(const WordEntry&)>& visit) const {
+  // The first eight bytes decide nearly every comparison without a look at the records.
+  struct Key {
+    uint64_t leading_bytes;
+    uint32_t number;
+  };
+  std::vector<Key> order;
+  order.reserve(size_);
+  for (size_t n = 0; n < size_; ++n) order.push_back(Key{LeadingBytesKey(EntryAt(n).word), static_cast<uint32_t>(n)});
+  std::sort(order.begin(), order.end(), [this](const Key& a, const Key& b) {
+    if (a.leading_bytes != b.leading_bytes) return a.leading_bytes < b.leading_bytes;
+    return WordAfter(EntryAt(b.number).word.View(), EntryAt(a.number).word.View());
+  });
+  for (const Key& key : order) {
+    WordEntry entry = EntryAt(key.number);
+    CapitalizeWord(entry.word);
+    visit(entry);
   }
-  ++counts_[number];
-  if (spellings_.size() < kSpellingsPerWord * words_.size()) spellings_.Add(scanned, number);
-  return !known;
-} catch (const std::bad_alloc&) {
-  exhausted_ = true;
-  return false;
-}
-
-std::vector<WordEntry> WordTable::Sorted() const {
-  std::vector<WordEntry> order;
-  order.reserve(words_.size());
-  for (const WordMap::Entry& entry : words_.entries()) order.push_back(WordEntry{entry.word, counts_[entry.number]});
-  std::sort(order.begin(), order.end(),
-            [](const WordEntry& a, const WordEntry& b) { return WordAfter(b.word.View(), a.word.View()); });
-  return order;
 }
 
 bool WordAfter(std::string_view a, std::string_view b) {
@@ -98,16 +104,13 @@ bool WordAfter(std::string_view a, std::string_view b) {
 }
 
 void WriteWordIndex(const WordTable& list, TextWriter& index) {
-  const std::vector<WordEntry> order = list.Sorted();
-  size_t longest = 10;
-  for (const WordEntry& entry : order) longest = std::max<size_t>(longest, entry.word.length());
-  const std::string blanks(longest + 3, ' ');
-  for (const WordEntry& entry : order) {
+  const std::string blanks(std::max<size_t>(10, list.LongestWord()) + 3, ' ');
+  list.VisitInOrder([&index, &blanks](const WordEntry& entry) {
     index.Write(entry.word.View());
     index.Write(std::string_view(blanks).substr(entry.word.length()));
     index.Write(NumberText(static_cast<long long>(entry.count), 6));
     index.WriteLineEnd();
-  }
+  });
 }
 
 namespace {
@@ -128,10 +131,10 @@ ZORVA_WORD_LOOP WordTable CountWords(TextReader& text, const IndexSettings& sett
   WordTable words;
   int64_t examined = 0;
   int64_t inserted = 0;
-  WordScanner scanner(text, settings.ValidSet);
+  WordScanner scanner(text, settings.ValidSet, WordForm::kLowered);
   scanner.Scan([&](const ScannedWord& scanned) {
     ++examined;
-    inserted += words.Count(scanned.word);
+    inserted += words.CountLowered(scanned.word);
     progress.Update(examined, inserted);
     return !words.Exhausted();
   });

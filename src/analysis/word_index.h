@@ -2,7 +2,10 @@
 // in alphabetical order without regard to ASCII case, written to a ".IND" file beside it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -26,38 +29,50 @@ struct WordEntry {
   uint64_t count = 0;  // exact for any number of occurrences
 };
 
-// Words, each with a number, found again by hashing: open addressing in a power of two of slots
-// at most an eighth full, so that a word is nearly always in the first slot looked at, and a
-// lookup costs the same however many words are known.
-class WordMap {
+// The distinct words met while indexing a file, with their counts; put in order once, at the
+// end. A word is found again by hashing: open addressing in a power of two of slots at most half
+// full, each slot keeping its word's hash, so that a probe nearly never reads a record that is
+// not the word's own, and a lookup costs the same however many words are known. The records sit
+// in blocks that never move, so the table grows without copying them. A distinct word costs its
+// record (40 bytes), 16 to 32 bytes of slots, and 16 more while the index is put in order;
+// memory holds nothing per occurrence. No limit is set on the number of words: the table grows
+// while the system gives memory (running out is told, and no index is written).
+class WordTable {
  public:
-  struct Entry {
-    Word word;
-    uint32_t number;
-  };
+  WordTable();
 
-  WordMap() { Clear(); }
-  // The number of a byte-equal word, or nullptr.
-  const uint32_t* Find(const Word& word) const {
+  // Counts one occurrence of a word: its CapitalizeWord form is what is counted. True when that
+  // form was not known yet.
+  bool Count(const Word& word) { return CountLowered(LowerAsciiWord(word)); }
+  // The same for a word already in its LowerAsciiWord form, as a scanner for WordForm::kLowered
+  // gives it.
+  bool CountLowered(const Word& word) {
     const uint32_t hash = HashOf(word);
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (slot.entry_plus_one == 0) return nullptr;
-      const Entry& entry = entries_[slot.entry_plus_one - 1];
-      if (entry.word == word) return &entry.number;
+      const Slot slot = slots_[i];
+      if (slot.entry_plus_one == 0) return CountNewWord(word, hash);
+      if (slot.hash != hash) continue;
+      WordEntry& entry = EntryAt(slot.entry_plus_one - 1);
+      if (entry.word == word) {
+        ++entry.count;
+        return false;
+      }
     }
   }
-  // Adds a word that Find does not know.
-  void Add(const Word& word, uint32_t number);
-  // In the order they were added.
-  const std::vector<Entry>& entries() const { return entries_; }
-  size_t size() const { return entries_.size(); }
+  // Hands every word with its count to visit, in ascending order under WordAfter.
+  void VisitInOrder(const std::function<void(const WordEntry&)>& visit) const;
+  // The length of the longest word counted; 0 for none.
+  size_t LongestWord() const { return longest_; }
+  // True once memory ran out: the word then given was not counted, and the table is incomplete.
+  bool Exhausted() const { return exhausted_; }
 
  private:
   struct Slot {
-    uint32_t hash = 0;            // kept so that growing needs no hashing
+    uint32_t hash = 0;            // kept so that a probe and growing need no record
     uint32_t entry_plus_one = 0;  // 0 for an empty slot
   };
+  static constexpr size_t kEntriesPerBlock = 1024;
+
   // The whole record is hashed: the bytes after the word are zero, so equal words hash alike.
   // Two words that the mix confuses only cost a second probe.
   static uint32_t HashOf(const Word& word) {
@@ -65,46 +80,18 @@ class WordMap {
     const uint64_t mixed = p[0] ^ (p[1] * 0xC2B2AE3D27D4EB4FULL) ^ ((p[2] ^ p[3]) * 0x165667B19E3779F9ULL);
     return static_cast<uint32_t>((mixed * 0x9E3779B97F4A7C15ULL) >> 32);
   }
-  void Grow();
-  // Empty, with the first slots.
-  void Clear();
+  WordEntry& EntryAt(size_t number) const { return blocks_[number / kEntriesPerBlock][number % kEntriesPerBlock]; }
+  // A word met for the first time, in its LowerAsciiWord form, counted once.
+  bool CountNewWord(const Word& word, uint32_t hash);
+  // Twice the slots, made before the old ones are let go: a failed allocation leaves the table whole.
+  void GrowSlots();
 
-  std::vector<Entry> entries_;
+  std::vector<std::unique_ptr<WordEntry[]>> blocks_;  // each word in its LowerAsciiWord form
+  size_t size_ = 0;
+  size_t longest_ = 0;
   std::vector<Slot> slots_;
   size_t mask_ = 0;
-};
-
-// The distinct words met while indexing a file, with their counts; put in order once, at the
-// end. Memory holds a few records per distinct word, never one per occurrence, and no limit is
-// set on their number: the table grows while the system gives memory (running out is told, and
-// no index is written).
-class WordTable {
- public:
-  // Counts one occurrence of a word as the scanner gave it: its CapitalizeWord form is what is
-  // counted. True when that form was not known yet.
-  bool Count(const Word& scanned) {
-    const uint32_t* word = spellings_.Find(scanned);
-    if (word == nullptr) return CountNewSpelling(scanned);
-    ++counts_[*word];
-    return false;
-  }
-  // Every word with its count, in ascending order under WordAfter.
-  std::vector<WordEntry> Sorted() const;
-  size_t size() const { return words_.size(); }
-  // True once memory ran out: the word then given was not counted, and the table is incomplete.
-  bool Exhausted() const { return exhausted_; }
-
- private:
-  bool CountNewSpelling(const Word& scanned);
-
   bool exhausted_ = false;
-
-  WordMap words_;  // after CapitalizeWord, numbered in the order met
-  std::vector<uint64_t> counts_;
-  // The spellings met, with the numbers of their words: a spelling met again costs one lookup
-  // and no CapitalizeWord. At most four spellings a word are kept, so memory stays proportional
-  // to the distinct words whatever the mix of cases in the text.
-  WordMap spellings_;
 };
 
 // Counts every word of a text, passing on the words examined and the words inserted. When memory

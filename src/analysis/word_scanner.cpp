@@ -26,9 +26,7 @@ bool WordScanner::LoadBlock() {
   block_.readable = window.size();
   block_.size = static_cast<unsigned>(std::min<size_t>(64, window.size()));
   block_.fast_end = static_cast<unsigned>(std::min<size_t>(block_.size, window.size() - std::min(window.size(), sizeof(Word))));
-  const ByteMasks masks = classes_.Classify(block_.bytes, block_.size);
-  block_.members = masks.members;
-  block_.returns = masks.returns;
+  Classify(block_, block_.size);
   return true;
 }
 
@@ -67,6 +65,7 @@ ScannedWord WordScanner::NextWordSlow() {
     break;
   }
   found.word = Word::From(word);
+  if (lowered_ != nullptr) found.word = LowerAsciiWord(found.word);
   return found;
 }
 

@@ -41,6 +41,14 @@ struct ScannedWord {
   int64_t line = 0;  // the line the word stands on
 };
 
+// How the scanner hands its words over.
+enum class WordForm {
+  kAsWritten,
+  // Every 'A'-'Z' lowered, as LowerAsciiWord gives it, at no cost of its own: the bytes are
+  // lowered 64 at a time while they are classified.
+  kLowered,
+};
+
 // NextWord over one text stream with one set. Each word is the next maximal run of members:
 // its first 25 bytes (the rest of a longer run is skipped, never returned as a second word) and
 // the line it stands on; lines are counted from 1, one more for every carriage return read. The
@@ -49,11 +57,14 @@ struct ScannedWord {
 // a block at a time.
 //
 // The text is classified 64 bytes at a time into bit masks of members and carriage returns, so
-// a word costs a few bit operations instead of a branch per byte: the word index and the word
-// search spend their time here.
+// a word costs a few bit operations instead of a branch per byte: the word index spends its
+// time here.
 class WordScanner {
  public:
-  WordScanner(TextReader& text, const CharSet& set) : text_(text), classes_(set) {}
+  WordScanner(TextReader& text, const CharSet& set, WordForm form = WordForm::kAsWritten)
+      : text_(text), classes_(set), lowered_(form == WordForm::kLowered ? lowered_bytes_.data() : nullptr) {}
+  WordScanner(const WordScanner&) = delete;  // its blocks may point into itself
+  WordScanner& operator=(const WordScanner&) = delete;
 
   // An empty word when the text ended before another word began.
   ScannedWord NextWord() {
@@ -87,6 +98,7 @@ class WordScanner {
     // block, and 32 bytes from its start are readable.
     unsigned fast_end = 0;
     unsigned next = 0;  // the next byte to read, kept up to date only when leaving the fast path
+    const char* word_bytes = nullptr;  // where words are read: `bytes`, or their lowered copy
   };
 
   // The common case: the next word and the separator after it stand inside the block, with room
@@ -95,18 +107,24 @@ class WordScanner {
   // When the block holds no further whole word: the next block starts at the next member (or
   // after the block), inside the window already read, so the word crossing the old block's end
   // gets 64 bytes. False when this cannot help: a run of 64 members, or the window's end near.
-  bool MoveBlockOn(Block& block, int64_t& lines) const;
+  bool MoveBlockOn(Block& block, int64_t& lines);
   // Every other case: separators across windows, a run of 64 members or more, the end of the text.
   ScannedWord NextWordSlow();
   // Classifies up to 64 bytes from where reading stands, asking the reader for more bytes when
   // needed; false at the end of the text.
   bool LoadBlock();
+  // The masks of `count` bytes from block.bytes, and where the block's words are read.
+  void Classify(Block& block, unsigned count);
 
   TextReader& text_;
   ByteClassifier classes_;
   Block block_;
   int64_t line_count_ = 1;
   const char* window_start_ = nullptr;  // where the reader stands: the window's first byte
+  // A block's bytes lowered, and room after them for a word read eight bytes at a time from any
+  // of them; lowered_ points to it when the words are handed over lowered, else it is nullptr.
+  alignas(32) std::array<char, 64 + sizeof(Word)> lowered_bytes_{};
+  char* lowered_;
 };
 
 inline bool WordScanner::TakeWordInBlock(Block& block, int64_t& lines, ScannedWord& found) {
@@ -127,13 +145,13 @@ inline bool WordScanner::TakeWordInBlock(Block& block, int64_t& lines, ScannedWo
   block.members &= ~1ULL << end;
   const size_t length = std::min<size_t>(end - first, kWordCapacity);
   const std::array<uint64_t, 4>& keep = kWordMasks[length];
-  const char* bytes = block.bytes + first;
+  const char* bytes = block.word_bytes + first;
   found.word.parts = {LoadEight(bytes) & keep[0], LoadEight(bytes + 8) & keep[1], LoadEight(bytes + 16) & keep[2],
                       (LoadEight(bytes + 24) & keep[3]) | static_cast<uint64_t>(length) << ByteShift(7)};
   return true;
 }
 
-inline bool WordScanner::MoveBlockOn(Block& block, int64_t& lines) const {
+inline bool WordScanner::MoveBlockOn(Block& block, int64_t& lines) {
   using namespace word_bits;
   constexpr unsigned kBlock = 64;
   const unsigned start = block.members != 0 ? static_cast<unsigned>(std::countr_zero(block.members)) : block.size;
@@ -143,10 +161,15 @@ inline bool WordScanner::MoveBlockOn(Block& block, int64_t& lines) const {
   block.readable -= start;
   block.size = kBlock;
   block.fast_end = kBlock;
-  const ByteMasks masks = classes_.Classify(block.bytes, kBlock);
+  Classify(block, kBlock);
+  return true;
+}
+
+inline void WordScanner::Classify(Block& block, unsigned count) {
+  const ByteMasks masks = classes_.Classify(block.bytes, count, lowered_);
   block.members = masks.members;
   block.returns = masks.returns;
-  return true;
+  block.word_bytes = lowered_ != nullptr ? lowered_ : block.bytes;
 }
 
 template <typename Visit>
@@ -169,6 +192,15 @@ void WordScanner::Scan(Visit visit) {
   }
   block_ = block;
   line_count_ = lines;
+}
+
+// Every 'A'-'Z' lowered: the form that words differing only in ASCII case share, and from which
+// CapitalizeWord gives their common form.
+inline Word LowerAsciiWord(const Word& word) {
+  using word_bits::LowerAsciiLetters;
+  const std::array<uint64_t, 4>& p = word.parts;
+  // The length in the last byte is at most 25, no letter.
+  return Word{{LowerAsciiLetters(p[0]), LowerAsciiLetters(p[1]), LowerAsciiLetters(p[2]), LowerAsciiLetters(p[3])}};
 }
 
 // First byte 'a'-'z' raised, every later 'A'-'Z' lowered; every other byte, accented letters

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/char_sets.h"
+#include "analysis/word_finder.h"
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/prompts.h"
@@ -64,28 +65,16 @@ SearchSettings AskSearchSettings(const SearchSettings&) {
   return settings;
 }
 
-ZORVA_WORD_LOOP void WriteWordLines(TextReader& text, TextWriter& report, const SearchSettings& settings,
-                                    std::string_view file_name, const Progress& progress) {
-  const Word sought = settings.SoughtWord;  // a copy of its own stays in registers through the scan
+void WriteWordLines(TextReader& text, TextWriter& report, const SearchSettings& settings, std::string_view file_name,
+                    const Progress& progress) {
   report.Write("La parola \"");
-  report.Write(sought.View());
+  report.Write(settings.SoughtWord.View());
   report.Write("\" in \"");
   report.Write(file_name);
   report.Write("\" ");
   LineNumberList lines(report);
-  int64_t examined = 0;
-  WordScanner words(text, settings.ValidSet);
-  words.Scan([&](const ScannedWord& scanned) {
-    ++examined;
-    // Normalising cannot change the length, so a word of another length is passed over unchanged.
-    if (scanned.word.length() == sought.length()) {
-      Word word = scanned.word;
-      CapitalizeWord(word);
-      if (word == sought) lines.Add(scanned.line);
-    }
-    progress.Update(examined, lines.count());
-    return true;
-  });
+  const int64_t examined = FindOccurrences(
+      text, settings.ValidSet, settings.SoughtWord, [&lines](int64_t line) { lines.Add(line); }, progress);
   progress.Finish(examined, lines.count());
   lines.End();
 }

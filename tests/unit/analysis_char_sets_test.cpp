@@ -83,8 +83,9 @@ TEST(NextWord, WorksAcrossTheReadersBufferBoundary) {
   EXPECT_EQ(Words(content, LowerLetters), expected);
 }
 
-// The bit masks must say of every byte what the set says, whichever way the processor computes
-// them: 64 bytes at a time, or fewer at the end of a window.
+// The bit masks must say of every byte what the set says, and the lowered copy must lower exactly
+// 'A'-'Z', whichever way the processor computes them: 64 bytes at a time, or fewer at the end of a
+// window.
 TEST(ByteClassifier, AgreesWithTheSetOnEveryByte) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
@@ -94,11 +95,15 @@ TEST(ByteClassifier, AgreesWithTheSetOnEveryByte) {
     char bytes[64];
     for (char& b : bytes) b = static_cast<char>(round % 3 == 0 ? "\r\na "[random() % 4] : random());
     for (unsigned count : {64u, 63u, 1u}) {
-      const ByteMasks masks = classes.Classify(bytes, count);
+      char lowered[64];
+      const ByteMasks masks = classes.Classify(bytes, count, lowered);
       for (unsigned k = 0; k < 64; ++k) {
         const auto c = static_cast<uint8_t>(bytes[k]);
         ASSERT_EQ((masks.members >> k) & 1, k < count && set.Has(c)) << round << " " << count << " " << k;
         ASSERT_EQ((masks.returns >> k) & 1, k < count && c == '\r') << round << " " << count << " " << k;
+        if (k < count) {
+          ASSERT_EQ(lowered[k], LowerAsciiChar(bytes[k])) << round << " " << count << " " << k;
+        }
       }
     }
   }

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "analysis/char_sets.h"
+#include "analysis/word_finder.h"
+#include "analysis/word_scanner.h"
 #include "filter_run.h"
 #include "platform/testing/write_faults.h"
 #include "program_harness.h"
@@ -67,6 +74,104 @@ TEST(WordSearch, FindsWholeWordsWhateverTheirAsciiCase) {
        "La parola \"Casa\" in \"t.txt\" si Trova alle RIGHE:\r\n    3.\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(RecordOf(c.content, c.word), c.record) << c.name;
+}
+
+struct Occurrences {
+  std::vector<int64_t> lines;
+  int64_t examined = 0;
+  bool operator==(const Occurrences&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Occurrences& o) {
+  out << o.examined << " words, found on";
+  for (int64_t line : o.lines) out << " " << line;
+  return out;
+}
+
+// The reference: every word as NextWord gives it, compared after CapitalizeWord.
+Occurrences ScannedOccurrences(const std::string& text, const CharSet& set, const Word& sought) {
+  TextReader in;
+  in.OpenBytes(text);
+  WordScanner words(in, set);
+  Occurrences found;
+  for (ScannedWord w = words.NextWord(); !w.word.empty(); w = words.NextWord()) {
+    ++found.examined;
+    CapitalizeWord(w.word);
+    if (!sought.empty() && w.word == sought) found.lines.push_back(w.line);
+  }
+  return found;
+}
+
+Occurrences FoundOccurrences(const std::string& text, const CharSet& set, const Word& sought) {
+  TextReader in;
+  in.OpenBytes(text);
+  Occurrences found;
+  found.examined = FindOccurrences(in, set, sought, [&found](int64_t line) { found.lines.push_back(line); });
+  return found;
+}
+
+// Texts of several reader windows, so that words stand across their edges, with words of every
+// length up to past 64 bytes in mixed case, and sought words taken from them with their case
+// changed: the finder must find what the scanner finds, under sets that hold a letter in one case
+// only, or a carriage return or a space.
+TEST(FindOccurrences, FindsWhatEveryWordComparedWouldFind) {
+  const std::string alphabet = "aAbBcC\x82\x90'-0\r ";
+  const std::string separators = " ,.\t\r\n\x01\xFF";
+  CharSet lower_only = LowerLetters;
+  lower_only |= CharSet::Range('A', 'B');
+  CharSet with_returns = AllWordGroups();
+  with_returns.Add('\r');
+  CharSet with_spaces = AllWordGroups();
+  with_spaces.Add(' ');
+  const CharSet sets[] = {AllWordGroups(), lower_only, with_returns, with_spaces};
+  std::mt19937 random(1998);
+  for (int round = 0; round < 12; ++round) {
+    const CharSet& set = sets[round % std::size(sets)];
+    std::string text;
+    std::vector<std::string> words;
+    while (text.size() < 2 * TextReader::kBufferSize + 5000) {
+      const size_t length = 1 + random() % (random() % 8 == 0 ? 70 : 7);
+      std::string word;
+      for (size_t i = 0; i < length; ++i) word += alphabet[random() % alphabet.size()];
+      text += word + separators[random() % separators.size()];
+      words.push_back(word);
+    }
+    if (round % 3 == 0) text += "\x1A" "cab";  // nothing after the end mark is read
+    std::vector<std::string> starting_with_return;
+    for (const std::string& word : words) {
+      if (word[0] == '\r') starting_with_return.push_back(word);
+    }
+    for (int pick = 0; pick < 6; ++pick) {
+      std::string typed = pick == 0   ? std::string(25, 'a')
+                          : pick == 1 ? starting_with_return[random() % starting_with_return.size()]
+                                      : words[random() % words.size()];
+      for (char& c : typed) {
+        if (random() % 2) c = UpperAsciiChar(c);
+      }
+      const Word sought = SoughtWordOf(typed);
+      const Occurrences expected = ScannedOccurrences(text, set, sought);
+      EXPECT_EQ(FoundOccurrences(text, set, sought), expected) << round << " " << typed;
+    }
+  }
+}
+
+// The reader hands its text over a window at a time: a word cut by the edge of a window, at any
+// byte, is found all the same, and a longer run cut there is not.
+TEST(FindOccurrences, FindsAWordAcrossTheEdgeOfTheReadersWindow) {
+  const std::string word25 = "Abcdefghijklmnopqrstuvwxy";
+  for (const std::string& word : {std::string("Lettera"), word25}) {
+    for (size_t cut = 1; cut < word.size(); ++cut) {
+      std::string text;
+      while (text.size() < TextReader::kBufferSize - cut - 1) text += "\r\n";
+      text.resize(TextReader::kBufferSize - cut - 1, ' ');
+      const int64_t line = 1 + static_cast<int64_t>(std::count(text.begin(), text.end(), '\r'));
+      const std::string after = " " + word + "z fine\r\n" + std::string(1000, ' ');
+      const Occurrences found = FoundOccurrences(text + " " + word + after, AllWordGroups(), SoughtWordOf(word));
+      const std::vector<int64_t> expected_lines =
+          word.size() == kWordCapacity ? std::vector<int64_t>{line, line} : std::vector<int64_t>{line};
+      EXPECT_EQ(found.lines, expected_lines) << word << " cut after " << cut;
+      EXPECT_EQ(found.examined, 3) << word << " cut after " << cut;
+    }
+  }
 }
 
 TEST(WordSearch, ShowsItsCountersWhenTheReportIsAFile) {

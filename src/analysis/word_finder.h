@@ -1,0 +1,27 @@
+// Where one word occurs in a text, found without taking the text word by word: the word search
+// spends its time here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "analysis/progress.h"
+#include "analysis/word_scanner.h"
+#include "platform/text.h"
+#include "platform/text_reader.h"
+
+namespace zorva {
+
+// Reads a text to its end and finds the words, as NextWord gives them over `set`, that
+// CapitalizeWord makes byte-equal to `sought` (itself passed through it): hands the line of each
+// to `occurrence`, in the order of the text, passes on the words examined and the occurrences
+// found, and gives the number of words examined. An empty sought word is never found.
+//
+// Two words are equal after CapitalizeWord exactly when they are equal with their ASCII letters
+// lowered, so the text needs no normalising. It is classified 64 bytes at a time: the words are
+// counted as the starts of runs of members, and only a run that starts with the sought word's
+// first byte (in either ASCII case) and has its length is compared with it.
+int64_t FindOccurrences(TextReader& text, const CharSet& set, const Word& sought,
+                        const std::function<void(int64_t line)>& occurrence, const Progress& progress = {});
+
+}  // namespace zorva
