@@ -65,7 +65,9 @@ int RunInTerminal(int (*program)()) {
   TerminalPresenter presenter(ColourModeFor(getenv("COLORTERM"), getenv("TERM")),
                               TerminalPortOn(terminal_output));
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kTerminal);
+  RealClock clock;
   m.keys = &keys;
+  m.clock = &clock;
   m.presenter = &presenter;
   int exit_code = 0;
   try {
@@ -83,7 +85,9 @@ int RunInTerminal(int (*program)()) {
 int RunFromScript(int (*program)()) {
   Machine& m = TheMachine();
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kScript);
+  ScriptClock clock;
   m.keys = &keys;
+  m.clock = &clock;
   m.presenter = nullptr;
   const int exit_code = RunUntilEnd(program);
   if (!WriteAll(STDOUT_FILENO, ScreenAsText(m.screen))) WriteAll(STDERR_FILENO, kScreenNotWritten);
@@ -98,9 +102,7 @@ int RunOnRealMachine(int argc, char** argv, int (*program)()) {
   Machine& m = TheMachine();
   m.parameters = ProgramParameters(argc, argv);
   m.screen = Screen();
-  RealClock clock;
   AlsaSpeaker speaker;
-  m.clock = &clock;
   m.speaker = &speaker;
   ServicesDetached detached;
   return isatty(STDIN_FILENO) ? RunInTerminal(program) : RunFromScript(program);
