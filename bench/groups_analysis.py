@@ -1,8 +1,7 @@
 # Operations 'I' (word index) and 'P' (word search) against the usual shell tools on the same text.
 # The index pipeline counts the same ASCII-folded words; the program must take at most a fifth of
 # its time. The search must not be slower than grep listing the lines of the same whole word, a
-# word the text holds; its time includes the line editor's pacing of the 15 keys typed at its
-# questions (about 0.75 s whatever the file).
+# word the text holds.
 WORD_COUNT = ("LC_ALL=C tr -cs 'A-Za-z' '\\n' < F | "
               "mawk '{ c[tolower($0)]++ } END { for (w in c) print c[w], w }' | sort -k2 > OUT")
 GROUPS = {
