@@ -80,8 +80,17 @@ def measure_once(command, source, setup):
         subprocess.run(["sh", "-c", setup], cwd=work, check=True)
     subprocess.run(["sync"])
     result = run_once(command, work)
+    wait_for_parked_removal(work)
     shutil.rmtree(work)
     return result
+
+
+def wait_for_parked_removal(work):
+    """The program hands the old content of a rewritten file to a process of its own to remove
+    (".zorva-*.old"), after it has ended; the next run starts once that is done."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and any(n.startswith(".zorva-") and n.endswith(".old") for n in os.listdir(work)):
+        time.sleep(0.01)
 
 
 def measure_side_by_side(commands, source, setup, runs):
