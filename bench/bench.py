@@ -3,13 +3,17 @@
 
 Usage: bench/bench.py [--size MB] [--runs N] [GROUP ...]      (groups: see GROUPS below)
 
-Each command runs on a fresh copy of the text named by $F in a scratch directory; wall time is the
-best of N runs and memory the peak resident size of the command's processes (wait4).
+Each command runs on a fresh copy of the text named F in a scratch directory. The program and its
+rivals take turns, run after run, so that whatever the machine does meanwhile falls on all of them
+alike; wall time is the median of N runs of the whole process, and memory the peak resident size
+of the command's processes as the kernel accounts it (GNU time, from wait4).
 The program runs in piped mode, backup included, as a user would start it.
 """
 import argparse
+import collections
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -18,20 +22,27 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build")
 ZORVA = os.path.join(BUILD, "zorva")
+# The plain tools doing what the line frame did in its first form: backup, copy, rewrite, remove.
 FLOOR = "cp F F.BAK && cp F T && cat T > F && rm T"
+# The least any rewrite can do: the backup, one pass that reads the text and writes it anew, and
+# the rename that puts the new text in place.
+DD_FLOOR = "cp F F.BK && dd if=F of=T bs=1M status=none && mv T F"
+
+# command: the program's command; rivals: {label: command}; limits: {label: greatest allowed
+# program time / rival time}; source: (generator command, MB) writing the text to its standard
+# output when given the size in bytes, None for the generated DOS text of --size MB; setup: a
+# command run untimed in the scratch directory before each timed command.
+Group = collections.namedtuple("Group", "command rivals limits source setup", defaults=(None, None))
 
 
-def zorva(keys):
-    return f"printf '{keys}' | {ZORVA} F > /dev/null"
+def zorva(keys, target="F"):
+    return f"printf '{keys}' | {ZORVA} {target} > /dev/null"
 
 
 def load_groups():
-    """Every bench/groups_*.py defines GROUPS: name -> (ZORVA command, {rival label: command},
-    {rival label: greatest allowed ZORVA time / rival time, "memoria": greatest peak MB if not 16}
-    [, (generator command, MB)]). Commands
-    run in a scratch directory holding the text as F: the generated DOS text of --size MB, or what
-    the group's own generator writes to its standard output when given the size in bytes.
-    zorva(keys) gives the program's command and FLOOR the plain-tool floor."""
+    """Every bench/groups_*.py defines GROUPS: name -> Group, or a tuple of its fields in order; a
+    group's limits may also hold "memoria", the greatest peak MB it may use (16 when not given).
+    zorva(keys) gives the program's command, FLOOR and DD_FLOOR the plain-tool floors."""
     import importlib.util
     groups = {}
     here = os.path.dirname(os.path.abspath(__file__))
@@ -39,9 +50,10 @@ def load_groups():
         if name.startswith("groups_") and name.endswith(".py"):
             module_spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(here, name))
             module = importlib.util.module_from_spec(module_spec)
-            module.zorva, module.FLOOR, module.ZORVA = zorva, FLOOR, ZORVA
+            module.zorva, module.ZORVA, module.Group = zorva, ZORVA, Group
+            module.FLOOR, module.DD_FLOOR = FLOOR, DD_FLOOR
             module_spec.loader.exec_module(module)
-            groups.update(module.GROUPS)
+            groups.update({k: Group(*v) for k, v in module.GROUPS.items()})
     return groups
 
 
@@ -62,23 +74,42 @@ def run_once(command, cwd):
     return elapsed, peak_kb / 1024.0
 
 
-def measure(command, source, runs):
-    best, peak = None, 0.0
+def measure_once(command, source, setup):
+    work = tempfile.mkdtemp(prefix="zorva-bench-", dir=os.path.dirname(source))
+    shutil.copy(source, os.path.join(work, "F"))
+    if setup:
+        subprocess.run(["sh", "-c", setup], cwd=work, check=True)
+    subprocess.run(["sync"])
+    result = run_once(command, work)
+    wait_for_parked_removal(work)
+    shutil.rmtree(work)
+    return result
+
+
+def wait_for_parked_removal(work):
+    """The program hands the old content of a rewritten file to a process of its own to remove
+    (".zorva-*.old"), after it has ended; the next run starts once that is done."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and any(n.startswith(".zorva-") and n.endswith(".old") for n in os.listdir(work)):
+        time.sleep(0.01)
+
+
+def measure_side_by_side(commands, source, setup, runs):
+    """{label: command} -> {label: (median seconds, peak MB)}, the commands taking turns."""
+    times = {label: [] for label in commands}
+    peaks = dict.fromkeys(commands, 0.0)
     for _ in range(runs):
-        work = tempfile.mkdtemp(prefix="zorva-bench-", dir=os.path.dirname(source))
-        shutil.copy(source, os.path.join(work, "F"))
-        subprocess.run(["sync"])
-        elapsed, rss = run_once(command, work)
-        shutil.rmtree(work)
-        best = elapsed if best is None else min(best, elapsed)
-        peak = max(peak, rss)
-    return best, peak
+        for label, command in commands.items():
+            elapsed, peak = measure_once(command, source, setup)
+            times[label].append(elapsed)
+            peaks[label] = max(peaks[label], peak)
+    return {label: (statistics.median(times[label]), peaks[label]) for label in commands}
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--size", type=int, default=256, help="MB of text")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("groups", nargs="*", default=list(GROUPS))
     args = parser.parse_args()
     scratch = tempfile.mkdtemp(prefix="zorva-bench-data-")
@@ -92,22 +123,22 @@ def main():
                 subprocess.run(list(generator) + [str(megabytes * 1000 * 1000)], stdout=out, check=True)
         return sources[key]
 
-    print(f"testo: {args.size} MB, migliore di {args.runs} prove")
+    print(f"testo: {args.size} MB, mediana di {args.runs} prove alternate")
     failed = False
     for name in args.groups:
-        command, rivals, limits, *own_source = GROUPS[name]
-        generator, megabytes = own_source[0] if own_source else ([os.path.join(BUILD, "zorva_gen_text")], args.size)
+        group = GROUPS[name]
+        generator, megabytes = group.source or ([os.path.join(BUILD, "zorva_gen_text")], args.size)
         source = source_of(generator, megabytes)
-        z_time, z_mem = measure(command, source, args.runs)
+        results = measure_side_by_side({"zorva": group.command, **group.rivals}, source, group.setup, args.runs)
+        z_time, z_mem = results.pop("zorva")
         print(f"\n[{name}] ({megabytes} MB) zorva: {z_time:.3f} s, {z_mem:.1f} MB di memoria")
-        for label, rival in rivals.items():
-            r_time, _ = measure(rival, source, args.runs)
+        for label, (r_time, _) in results.items():
             ratio = z_time / r_time
-            limit = limits.get(label)
+            limit = group.limits.get(label)
             verdict = "" if limit is None else ("ok" if ratio <= limit else f"OLTRE il limite {limit}")
             failed |= limit is not None and ratio > limit
             print(f"  {label:<40} {r_time:.3f} s   rapporto {ratio:.2f}  {verdict}")
-        memory_limit = limits.get("memoria", 16)
+        memory_limit = group.limits.get("memoria", 16)
         if z_mem >= memory_limit:
             print(f"  memoria OLTRE {memory_limit:.0f} MB")
             failed = True

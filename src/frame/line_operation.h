@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_positions.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -37,16 +38,48 @@ using TextFilter = std::function<void(TextReader& in, TextWriter& out)>;
 // could not be rewritten.
 bool RewriteCurrentFile(const TextFilter& filter);
 
+// Hands each chunk that the reader's buffered span holds whole to take(piece, line_ended), cut as
+// ReadChunk cuts them, the piece lasting for the call, and moves the reader past them. It stops
+// where the span no longer tells what ReadChunk would: at the last bytes of a line whose line end
+// is not buffered yet.
+template <typename Take>
+void CutChunksInSpan(TextReader& in, Take&& take) {
+  const std::string_view span = in.Ahead();
+  BytePositions returns(span, '\r');
+  size_t line = 0;  // the chunks before it are taken, their line ends skipped
+  for (;;) {
+    const size_t cr = returns.From(line);  // the span's size when no line ends in it
+    // Something other than a line end follows each full chunk taken here.
+    for (; cr - line > kChunkBytes; line += kChunkBytes) take(span.substr(line, kChunkBytes), false);
+    if (cr + 1 >= span.size()) break;  // whether a line feed follows is not known yet
+    take(span.substr(line, cr - line), true);
+    line = cr + (span[cr + 1] == '\n' ? 2 : 1);
+  }
+  in.Skip(line);
+}
+
+// Every chunk of the text, in order, to visit(piece, line_ended); the piece lasts for the call.
+template <typename Visit>
+void ForEachChunk(TextReader& in, Visit visit) {
+  std::string chunk;
+  bool line_ended = false;
+  while (!in.AtEnd()) {
+    CutChunksInSpan(in, visit);
+    if (in.AtEnd()) break;
+    ReadChunk(in, chunk, line_ended);
+    visit(std::string_view(chunk), line_ended);
+  }
+}
+
 // The loop of a filter that changes the text chunk by chunk: every chunk goes through
 // change(chunk, line_ended), which may alter it and returns false to drop it.
 template <typename Change>
 void FilterByChunks(TextReader& in, TextWriter& out, Change change) {
   std::string chunk;
-  bool line_ended = false;
-  while (!in.AtEnd()) {
-    ReadChunk(in, chunk, line_ended);
+  ForEachChunk(in, [&](std::string_view piece, bool line_ended) {
+    chunk.assign(piece);
     if (change(chunk, line_ended)) WriteChunk(out, chunk, line_ended);
-  }
+  });
 }
 
 // Re-cuts what a pass leaves of each line into the chunks that a later pass would read from a file

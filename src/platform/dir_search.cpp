@@ -31,18 +31,18 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
   return m == mask.size();
 }
 
-DirSearch::DirSearch(std::string_view pattern) {
+namespace {
+
+std::string DirectoryOf(std::string_view pattern) {
   const PathParts parts = SplitPath(pattern);
-  directory_ = parts.directory.empty() ? "" : HostPath(parts.directory);
-  if (!directory_.empty() && directory_.back() != '/') directory_ += '/';
-  mask_ = parts.name + parts.extension;
+  std::string directory = parts.directory.empty() ? "" : HostPath(parts.directory);
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  return directory;
 }
 
-namespace {
-// Name order: case-insensitive, then by bytes, so "a.txt" and "A.TXT" keep a stable order.
-bool NameBefore(const std::string& a, const std::string& b) {
-  const std::string ua = UpperAsciiCopy(a), ub = UpperAsciiCopy(b);
-  return ua != ub ? ua < ub : a < b;
+std::string MaskOf(std::string_view pattern) {
+  const PathParts parts = SplitPath(pattern);
+  return parts.name + parts.extension;
 }
 
 uint8_t AttributeOf(const std::string& path, const std::string& name, bool& listed) {
@@ -63,33 +63,53 @@ uint8_t AttributeOf(const std::string& path, const std::string& name, bool& list
   listed = true;
   return attribute;
 }
+
 }  // namespace
 
-bool DirSearch::Next(DirEntry& entry) {
+DirSearch::DirSearch(std::string_view pattern)
+    : directory_(DirectoryOf(pattern)), mask_(MaskOf(pattern)), notices_(directory_) {
+  ReadDirectory();
+}
+
+void DirSearch::ReadDirectory() {
   DIR* d = ::opendir(directory_.empty() ? "." : directory_.c_str());
-  if (!d) return false;
-  std::string best;
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (!MatchesMask(name, mask_)) continue;
-    if (started_ && !NameBefore(last_, name)) continue;
-    if (best.empty() || NameBefore(name, best)) best = name;
-  }
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) Offer(e->d_name);
   ::closedir(d);
-  while (!best.empty()) {
+}
+
+void DirSearch::LearnNewEntries() {
+  changes_.clear();
+  if (!notices_.Changes(changes_)) {
+    ReadDirectory();
+    return;
+  }
+  // A name removed is left for its turn, which passes over what is gone by then.
+  for (const NameChange& change : changes_) {
+    if (change.appeared) Offer(change.name);
+  }
+}
+
+void DirSearch::Offer(std::string_view name) {
+  if (name == "." || name == ".." || !MatchesMask(name, mask_)) return;
+  SortedName sorted{UpperAsciiCopy(name), std::string(name)};
+  if (last_ && !(*last_ < sorted)) return;
+  upcoming_.insert(std::move(sorted));
+}
+
+bool DirSearch::Next(DirEntry& entry) {
+  for (;;) {
+    LearnNewEntries();
+    if (upcoming_.empty()) return false;
+    last_ = std::move(upcoming_.extract(upcoming_.begin()).value());
     bool listed = false;
-    const uint8_t attribute = AttributeOf(directory_ + best, best, listed);
-    started_ = true;
-    last_ = best;
+    const uint8_t attribute = AttributeOf(directory_ + last_->name, last_->name, listed);
     if (listed) {
-      entry = DirEntry{best, attribute};
+      entry = DirEntry{last_->name, attribute};
       return true;
     }
-    // Vanished or not a file nor a directory: look for the next one.
-    return Next(entry);
+    // Vanished, or neither a file nor a directory: the next one.
   }
-  return false;
 }
 
 }  // namespace zorva

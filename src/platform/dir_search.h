@@ -2,8 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/directory_notices.h"
 
 namespace zorva {
 
@@ -13,18 +18,36 @@ struct DirEntry {
 };
 
 // Entries matching a pattern with '*' and '?' (case-insensitive; "*.*" matches every name), in
-// name order. Each Next() looks at the directory afresh, so an entry created during the run that
-// sorts after the last one returned is still visited.
+// name order. The directory is read once; an entry made later (by this run or by another process)
+// that sorts after the last one returned is learnt of from the directory's notices and still
+// visited. An entry gone by the time its turn comes is passed over.
 class DirSearch {
  public:
   explicit DirSearch(std::string_view pattern);
   bool Next(DirEntry& entry);
 
  private:
+  // Name order: case-insensitive, then by bytes, so "a.txt" and "A.TXT" keep a stable order. The
+  // upper-case form is made once per name, not at every comparison.
+  struct SortedName {
+    std::string upper;
+    std::string name;
+    bool operator<(const SortedName& other) const {
+      return upper != other.upper ? upper < other.upper : name < other.name;
+    }
+  };
+
+  void ReadDirectory();
+  void LearnNewEntries();
+  // Keeps a name for a later Next when it matches and sorts after the last one returned.
+  void Offer(std::string_view name);
+
   std::string directory_;  // on disk, "" for the current directory
   std::string mask_;
-  std::string last_;
-  bool started_ = false;
+  DirectoryNotices notices_;  // listening before the directory is read
+  std::set<SortedName> upcoming_;
+  std::optional<SortedName> last_;
+  std::vector<NameChange> changes_;
 };
 
 bool MatchesMask(std::string_view name, std::string_view mask);

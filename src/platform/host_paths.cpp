@@ -6,35 +6,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/directory_names.h"
 #include "platform/text.h"
 
 namespace zorva {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAsciiChar(a[i]) != UpperAsciiChar(b[i])) return false;
-  }
-  return true;
-}
 
 // The entry of `dir` whose name equals `component` ignoring case: the exact name when it exists.
 std::string FindComponent(const std::string& dir, std::string_view component) {
   const std::string exact = dir + std::string(component);
   struct stat st;
   if (::lstat(exact.c_str(), &st) == 0) return std::string(component);
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return std::string(component);
-  std::string found(component);
-  while (dirent* e = ::readdir(d)) {
-    if (EqualsIgnoringCase(e->d_name, component)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
+  return FindNameIgnoringCase(dir, component).value_or(std::string(component));
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ int RunInTerminal(int (*program)(), ScreenBuffer buffer) {
   Machine& m = TheMachine();
   TerminalSession session(STDIN_FILENO, STDOUT_FILENO, buffer);
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kTerminal);
+  RealClock clock;
   m.keys = &keys;
+  m.clock = &clock;
   m.presenter = &session;
   // Standard error on the terminal would write over the screen, which shows the errors already.
   StandardErrorLog errors;
@@ -87,7 +89,9 @@ int RunInTerminal(int (*program)(), ScreenBuffer buffer) {
 int RunFromScript(int (*program)()) {
   Machine& m = TheMachine();
   DescriptorKeys keys(STDIN_FILENO, DescriptorKeys::Kind::kScript);
+  ScriptClock clock;
   m.keys = &keys;
+  m.clock = &clock;
   m.presenter = nullptr;
   StandardErrorLog errors;
   m.errors = &errors;
@@ -110,9 +114,7 @@ int RunOnRealMachine(int argc, char** argv, ProgramEntry entry) {
   Machine& m = TheMachine();
   m.parameters = ProgramParameters(argc, argv);
   m.screen = Screen();
-  RealClock clock;
   AlsaSpeaker speaker;
-  m.clock = &clock;
   m.speaker = &speaker;
   ServicesDetached detached;
   if (!isatty(STDIN_FILENO)) return RunFromScript(entry.run);

@@ -1,5 +1,6 @@
 // The program on the real machine: the terminal or a script as keyboard, the terminal or memory
-// as screen, the system clock, the sound device, the command line as parameters.
+// as screen, the system clock (its sleeps skipped for a script), the sound device, the command
+// line as parameters.
 #pragma once
 
 #include <string>
@@ -38,7 +39,8 @@ struct ProgramEntry {
 // Otherwise the input is a script of keys: the screen stays in memory, and when the program ends
 // it is written to standard output as 25 lines of text; the errors it shows go to standard error
 // as they are shown. At the end of the script the program ends at once, with a line on standard
-// error and exit code 3.
+// error and exit code 3. The waits that pace a person (the line editor's keys, the tones, the
+// usage screen) take no time: the clock skips its sleeps.
 //
 // A termination signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) ends the program at its next wait for
 // a key, with exit code 128 + the signal; SIGINT and SIGQUIT (Ctrl+C and Ctrl+\ on the

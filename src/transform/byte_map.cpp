@@ -63,46 +63,4 @@ void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table) {
   });
 }
 
-void MapSpansByLines(TextReader& in, TextWriter& out, const SpanMap& convert) {
-  std::unique_ptr<char[]> buffer(new char[TextReader::kBufferSize]);
-  char* const converted = buffer.get();
-  bool after_cr = false;   // the text so far ends with a carriage return: its line feed may follow
-  bool line_open = false;  // the text so far ends inside a line, whose line end is still due
-  ForEachSpan(in, [&](std::string_view span) {
-    const size_t n = span.size();
-    convert(span, converted);
-    // The line ends: the line feed of each put back as it was, a lone carriage return given one.
-    if (after_cr) {
-      if (span[0] == '\n') {
-        converted[0] = '\n';
-      } else {
-        out.Write("\n");
-      }
-    }
-    size_t written = 0;
-    const char* const bytes = span.data();
-    for (const char* cr = bytes;
-         (cr = static_cast<const char*>(std::memchr(cr, '\r', n - (cr - bytes)))) != nullptr; ++cr) {
-      const size_t i = static_cast<size_t>(cr - bytes);
-      if (i + 1 == n) break;
-      if (bytes[i + 1] == '\n') {
-        converted[i + 1] = '\n';
-      } else {
-        out.Write(std::string_view(converted + written, i + 1 - written));
-        out.Write("\n");
-        written = i + 1;
-      }
-    }
-    out.Write(std::string_view(converted + written, n - written));
-    const bool ends_line_end = bytes[n - 1] == '\n' && (n > 1 ? bytes[n - 2] == '\r' : after_cr);
-    after_cr = bytes[n - 1] == '\r';
-    line_open = !after_cr && !ends_line_end;
-  });
-  if (after_cr) {
-    out.Write("\n");
-  } else if (line_open) {
-    out.WriteLineEnd();
-  }
-}
-
 }  // namespace zorva

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <array>
-#include <functional>
+#include <memory>
 #include <string_view>
 
+#include "platform/byte_positions.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -22,8 +23,46 @@ ByteTable IdentityTable();
 void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table);
 
 // The same with the bytes of each buffered span mapped by convert(span, out), which writes
-// span.size() bytes to `out` and leaves every carriage return as it is.
-using SpanMap = std::function<void(std::string_view span, char* out)>;
-void MapSpansByLines(TextReader& in, TextWriter& out, const SpanMap& convert);
+// span.size() bytes to `out` and leaves every carriage return as it is. The converter is a
+// template argument, so that its loop is compiled into the pass over each span.
+template <typename Convert>
+void MapSpansByLines(TextReader& in, TextWriter& out, Convert convert) {
+  std::unique_ptr<char[]> buffer(new char[TextReader::kBufferSize]);
+  char* const converted = buffer.get();
+  bool after_cr = false;   // the text so far ends with a carriage return: its line feed may follow
+  bool line_open = false;  // the text so far ends inside a line, whose line end is still due
+  for (std::string_view span; !(span = in.Ahead()).empty(); in.Skip(span.size())) {
+    const size_t n = span.size();
+    convert(span, converted);
+    // The line ends: the line feed of each put back as it was, a lone carriage return given one.
+    if (after_cr) {
+      if (span[0] == '\n') {
+        converted[0] = '\n';
+      } else {
+        out.Write("\n");
+      }
+    }
+    size_t written = 0;
+    BytePositions returns(span, '\r');
+    for (size_t i = returns.From(0); i + 1 < n; i = returns.From(i + 1)) {
+      if (span[i + 1] == '\n') {
+        converted[i + 1] = '\n';
+      } else {
+        out.Write(std::string_view(converted + written, i + 1 - written));
+        out.Write("\n");
+        written = i + 1;
+      }
+    }
+    out.Write(std::string_view(converted + written, n - written));
+    const bool ends_line_end = span[n - 1] == '\n' && (n > 1 ? span[n - 2] == '\r' : after_cr);
+    after_cr = span[n - 1] == '\r';
+    line_open = !after_cr && !ends_line_end;
+  }
+  if (after_cr) {
+    out.Write("\n");
+  } else if (line_open) {
+    out.WriteLineEnd();
+  }
+}
 
 }  // namespace zorva

@@ -1,5 +1,11 @@
 #include "transform/case_operations.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "frame/line_operation.h"
 #include "platform/text.h"
 #include "transform/byte_map.h"
@@ -13,6 +19,24 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 const CharSet SentenceEnds = {'!', '.', '?'};
 
+// Sixteen bytes at a time where the processor allows: most of a text lies between sentence ends.
+size_t FindSentenceEnd(std::string_view text, size_t from) {
+  size_t at = from;
+#if defined(__SSE2__)
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('!')),
+                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')));
+    if (const int found = _mm_movemask_epi8(ends)) return at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(found)));
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    if (SentenceEnds.Has(static_cast<uint8_t>(text[at]))) return at;
+  }
+  return text.size();
+}
+
 void LineStartCapitalizer::Apply(std::string& chunk, bool line_ended) {
   if (!chunk.empty() && at_line_start) {
     size_t i = 0;
@@ -22,18 +46,21 @@ void LineStartCapitalizer::Apply(std::string& chunk, bool line_ended) {
   at_line_start = line_ended;
 }
 
-bool EmptyLineFilter::Keep(const std::string& chunk, bool line_ended) {
+bool EmptyLineFilter::Keep(std::string_view chunk, bool line_ended) {
   const bool keep = !previous_ended || !chunk.empty();
   previous_ended = line_ended;
   return keep;
 }
 
 void SentenceCapitalizer::Apply(std::string& chunk, bool line_ended) {
-  for (char& c : chunk) {
-    if (SentenceEnds.Has(static_cast<uint8_t>(c))) {
+  for (size_t i = 0; i < chunk.size(); ++i) {
+    if (!capital_due) {
+      // Until a sentence ends, no byte changes.
+      i = FindSentenceEnd(chunk, i);
+      if (i == chunk.size()) break;
       capital_due = true;
-    } else if (capital_due && IsAsciiLetter(c)) {
-      c = UpperAsciiChar(c);
+    } else if (IsAsciiLetter(chunk[i])) {
+      chunk[i] = UpperAsciiChar(chunk[i]);
       capital_due = false;
     }
   }
@@ -70,7 +97,9 @@ void CapitalizeLineStarts(TextReader& in, TextWriter& out) {
 
 void DeleteEmptyLines(TextReader& in, TextWriter& out) {
   EmptyLineFilter rule;
-  FilterByChunks(in, out, [&rule](const std::string& chunk, bool line_ended) { return rule.Keep(chunk, line_ended); });
+  ForEachChunk(in, [&rule, &out](std::string_view chunk, bool line_ended) {
+    if (rule.Keep(chunk, line_ended)) WriteChunk(out, chunk, line_ended);
+  });
 }
 
 void CapitalizeSentences(TextReader& in, TextWriter& out) {

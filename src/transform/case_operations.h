@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/text.h"
 #include "platform/text_reader.h"
@@ -11,6 +12,8 @@ namespace zorva {
 
 // '!', '.' and '?': the bytes after which a sentence starts.
 extern const CharSet SentenceEnds;
+// The position of the first of them in `text` from `from` on, or text.size().
+size_t FindSentenceEnd(std::string_view text, size_t from);
 
 void LowerCase(TextReader& in, TextWriter& out);             // '1'
 void UpperCase(TextReader& in, TextWriter& out);             // '2'
@@ -26,7 +29,7 @@ struct LineStartCapitalizer {
 struct EmptyLineFilter {
   bool previous_ended = true;
   // False when the chunk is an empty line to drop.
-  bool Keep(const std::string& chunk, bool line_ended);
+  bool Keep(std::string_view chunk, bool line_ended);
 };
 struct SentenceCapitalizer {
   bool capital_due = true;

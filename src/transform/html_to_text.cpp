@@ -1,6 +1,8 @@
 #include "transform/html_to_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/keyboard.h"
@@ -9,6 +11,7 @@
 #include "frame/line_operation.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
+#include "transform/span_filters.h"
 #include "platform/dos_text.h"
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -45,18 +48,9 @@ void ReadHtmlCommands(TextReader& file) {
   }
 }
 
-// The first entry with this key: with two of the same name, the first one wins.
-const HtmlCommand* FindHtmlCommand(std::string_view entity) {
-  const auto held = HtmlCommands.begin() + static_cast<std::ptrdiff_t>(HtmlCommandCount);
-  const auto found =
-      std::find_if(HtmlCommands.begin(), held, [entity](const HtmlCommand& c) { return c.Key == entity; });
-  return found == held ? nullptr : &*found;
-}
-
-// Moves piece[from, to) down to `out`; returns the position after the moved bytes.
+// Moves piece[from, to) down to `out` (out <= from); returns the position after the moved bytes.
 size_t MoveDown(std::string& piece, size_t from, size_t to, size_t out) {
-  std::copy(piece.begin() + static_cast<std::ptrdiff_t>(from), piece.begin() + static_cast<std::ptrdiff_t>(to),
-            piece.begin() + static_cast<std::ptrdiff_t>(out));
+  std::memmove(piece.data() + out, piece.data() + from, to - from);
   return out + (to - from);
 }
 
@@ -79,47 +73,118 @@ void LoadHtmlCommands() {
   WriteLineEnd();
 }
 
+namespace {
+
 // Deleting each tag and looking again at the byte that moves into its place comes to copying the
-// bytes outside tags down over the tags, in one sweep.
-void StripTags(std::string& piece, size_t& open_pos) {
+// bytes outside tags down over the tags, in one sweep. A '<' at offset q is closed only by a '>'
+// before limit(q); one that is not stays with what follows it up to there, where the sweep goes
+// on; at the end of the piece it is the unfinished tag.
+template <typename Limit>
+void StripTagsBefore(std::string& piece, size_t& open_pos, Limit limit) {
   open_pos = kNoOpen;
   size_t in = piece.find('<');
   if (in == std::string::npos) return;
   size_t out = in;
   while (in < piece.size()) {  // piece[in] is a '<'
-    const size_t close = piece.find('>', in + 1);
-    if (close == std::string::npos) {
+    const size_t end = std::min(limit(in), piece.size());
+    const size_t close = std::string_view(piece).substr(in + 1, end - in - 1).find('>');
+    size_t next = end;
+    if (close != std::string_view::npos) {
+      next = in + 2 + close;
+    } else if (end == piece.size()) {
       open_pos = out;
       break;
+    } else {
+      out = MoveDown(piece, in, end, out);
     }
-    const size_t next = std::min(piece.find('<', close + 1), piece.size());
-    out = MoveDown(piece, close + 1, next, out);
-    in = next;
+    in = std::min(piece.find('<', next), piece.size());
+    out = MoveDown(piece, next, in, out);
   }
   out = MoveDown(piece, in, piece.size(), out);  // the unfinished tag, if any
   piece.resize(out);
 }
 
-void ReplaceEntities(std::string& piece, size_t& open_pos) {
-  open_pos = kNoOpen;
-  for (size_t i = piece.find('&'); i != std::string::npos;) {
-    const size_t reach = std::string_view(piece).substr(i + 1, kEntityReach).find(';');
-    if (reach == std::string_view::npos) {
-      open_pos = i;
-      return;
-    }
-    const size_t semicolon = i + 1 + reach;
-    std::string entity = CutTo(std::string_view(piece).substr(i, semicolon - i), kHtmlKeyBytes);
-    if (entity.size() < kHtmlKeyBytes) entity += ';';
-    if (const HtmlCommand* command = FindHtmlCommand(entity)) {
-      piece.replace(i, semicolon + 1 - i, command->Text);
-      i = piece.find('&', i + command->Text.size());
-    } else {
-      ShowWarning("Comando Sconosciuto \"" + entity + "\"");
-      i = piece.find('&', i + 1);
-    }
+}  // namespace
+
+void StripTags(std::string& piece, size_t& open_pos) {
+  StripTagsBefore(piece, open_pos, [](size_t) { return std::string::npos; });
+}
+
+// The chunks of a line are 220 bytes from its start. A tag left open in a chunk waits for the next
+// one, no further: its '>' must come before the end of the chunk after its own.
+void StripTagsOfLine(std::string& line) {
+  size_t open_pos;
+  StripTagsBefore(line, open_pos, [](size_t q) { return (q / kChunkBytes + 2) * kChunkBytes; });
+}
+
+size_t EntityReplacer::SlotOf(std::string_view key) {
+  uint64_t head = 0;
+  std::memcpy(&head, key.data(), std::min(key.size(), sizeof head));
+  return static_cast<size_t>(((head ^ key.size()) * 0x9E3779B97F4A7C15ULL) >> 56) % kSlots;
+}
+
+EntityReplacer::EntityReplacer() {
+  static_assert(kSlots > 2 * kMaxHtmlCommands && (kSlots & (kSlots - 1)) == 0);
+  // With two commands of one key, the first one wins.
+  for (size_t i = 0; i < HtmlCommandCount; ++i) {
+    const std::string& key = HtmlCommands[i].Key;
+    if (Find(key)) continue;
+    size_t slot = SlotOf(key);
+    while (slots_[slot]) slot = (slot + 1) % kSlots;
+    slots_[slot] = &HtmlCommands[i];
   }
 }
+
+const HtmlCommand* EntityReplacer::Find(std::string_view entity) const {
+  for (size_t slot = SlotOf(entity); slots_[slot]; slot = (slot + 1) % kSlots) {
+    if (slots_[slot]->Key == entity) return slots_[slot];
+  }
+  return nullptr;
+}
+
+// The bytes that stay are moved down over what the entities leave, in one sweep, as StripTags
+// does; only a text longer than its entity makes room for itself.
+void EntityReplacer::Replace(std::string& piece, size_t& open_pos) const {
+  open_pos = kNoOpen;
+  size_t in = std::min(piece.find('&'), piece.size());
+  size_t out = in;  // piece[0, out) is final; piece[in] is an '&'
+  while (in < piece.size()) {
+    const size_t reach = std::string_view(piece).substr(in + 1, kEntityReach).find(';');
+    if (reach == std::string_view::npos) {
+      open_pos = out;
+      break;
+    }
+    const size_t semicolon = in + 1 + reach;
+    // The key: the entity cut to 25 bytes, its ';' when that leaves room.
+    char key[kHtmlKeyBytes];
+    size_t key_size = std::min(semicolon - in, kHtmlKeyBytes);
+    std::memcpy(key, piece.data() + in, key_size);
+    if (key_size < kHtmlKeyBytes) key[key_size++] = ';';
+    const std::string_view entity(key, key_size);
+    size_t next = in + 1;  // where the scan goes on
+    if (const HtmlCommand* command = Find(entity)) {
+      const std::string& text = command->Text;
+      next = semicolon + 1;
+      if (text.size() > next - in) {
+        piece.erase(out, in - out);
+        piece.replace(out, next - in, text);
+        next = out + text.size();
+      } else {
+        text.copy(piece.data() + out, text.size());
+      }
+      out += text.size();
+    } else {
+      ShowWarning("Comando Sconosciuto \"" + std::string(entity) + "\"");
+      piece[out++] = '&';
+    }
+    in = std::min(piece.find('&', next), piece.size());
+    out = MoveDown(piece, next, in, out);
+  }
+  out = MoveDown(piece, in, piece.size(), out);  // an '&' that ends the scan, and what follows it
+  piece.resize(out);
+}
+
+void ReplaceEntities(std::string& piece, size_t& open_pos) { EntityReplacer().Replace(piece, open_pos); }
 
 void JoinCarry(std::string& piece, std::string& carry) {
   if (carry.empty()) return;
@@ -134,7 +199,7 @@ void HtmlPass::Apply(std::string& piece, bool line_ended) {
     if (kind_ == Kind::kTags) {
       StripTags(piece, open_pos);
     } else {
-      ReplaceEntities(piece, open_pos);
+      entities_.Replace(piece, open_pos);
     }
     if (open_pos != kNoOpen && !line_ended) {
       // An unfinished tag may still close further on; an '&' is undecided only while fewer than
@@ -151,30 +216,65 @@ void HtmlPass::Apply(std::string& piece, bool line_ended) {
   if (line_ended) scan_ended_ = false;
 }
 
+namespace {
+
+bool HoldsNoMarkup(std::string_view line) {
+  return line.find('<') == std::string_view::npos && line.find('&') == std::string_view::npos;
+}
+
+// The text line by line. A line the buffered span holds whole goes through convert_line(line),
+// which gives it what its chunks would get; a line whose end the span does not hold yet is read
+// chunk by chunk, as the frame reads a file, and each chunk goes to convert_chunk(chunk, ended),
+// which writes what it gives.
+template <typename ConvertLine, typename ConvertChunk>
+void ConvertLines(TextReader& in, TextWriter& out, ConvertLine convert_line, ConvertChunk convert_chunk) {
+  std::string line, chunk;
+  while (!in.AtEnd()) {
+    PassLinesInSpan(in, out, TextReader::kBufferSize, HoldsNoMarkup, [&](std::string_view text) {
+      line.assign(text);
+      convert_line(line);
+      WriteChunk(out, line, true);
+    });
+    for (bool ended = false; !ended && !in.AtEnd();) {
+      ReadChunk(in, chunk, ended);
+      convert_chunk(chunk, ended);
+    }
+  }
+}
+
+}  // namespace
+
 void RemoveTags(TextReader& in, TextWriter& out) {
   HtmlPass tags(HtmlPass::Kind::kTags);
-  FilterByChunks(in, out, [&tags](std::string& chunk, bool line_ended) {
+  ConvertLines(in, out, StripTagsOfLine, [&](std::string& chunk, bool line_ended) {
     tags.Apply(chunk, line_ended);
-    return true;
+    WriteChunk(out, chunk, line_ended);
   });
 }
 
 // The entity step reads the tag step's result as it would read it back from a file, so that both
 // make one new content: the text is replaced once, and a program stopped at any moment leaves it
-// wholly as it was or wholly converted.
+// wholly as it was or wholly converted. Over a whole line the entity step is one scan of it.
 void RemoveTagsAndReplaceEntities(TextReader& in, TextWriter& out) {
   HtmlPass tags(HtmlPass::Kind::kTags);
   HtmlPass entities(HtmlPass::Kind::kEntities);
+  const EntityReplacer replacer;
   ChunkRecutter recut;
   const auto replace_and_write = [&entities, &out](std::string& chunk, bool line_ended) {
     entities.Apply(chunk, line_ended);
     WriteChunk(out, chunk, line_ended);
   };
-  FilterByChunks(in, out, [&](std::string& chunk, bool line_ended) {
-    tags.Apply(chunk, line_ended);
-    recut.Put(chunk, line_ended, replace_and_write);
-    return false;  // written by replace_and_write
-  });
+  ConvertLines(
+      in, out,
+      [&replacer](std::string& line) {
+        StripTagsOfLine(line);
+        size_t open_pos;
+        replacer.Replace(line, open_pos);
+      },
+      [&](std::string& chunk, bool line_ended) {
+        tags.Apply(chunk, line_ended);
+        recut.Put(chunk, line_ended, replace_and_write);
+      });
 }
 
 void HtmlToText() {

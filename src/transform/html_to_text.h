@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
@@ -33,10 +34,30 @@ void LoadHtmlCommands();
 // Removes every complete tag from the piece. open_pos: where an unfinished tag (a '<' with no '>'
 // after it) begins in the changed piece, or kNoOpen.
 void StripTags(std::string& piece, size_t& open_pos);
+// A whole line as the tag pass leaves it from its chunks of 220 bytes: a tag is removed only when
+// its '>' comes before the end of the chunk after the one its '<' is in.
+void StripTagsOfLine(std::string& line);
 
-// Replaces every entity that has a command, warning about each that has none. An '&' with no ';'
-// among the 26 bytes after it ends the scan: open_pos is its position, and it and the rest of the
-// piece stay as they are. Inserted texts are never scanned again.
+// The commands held when it is made, found by their keys; for every piece of a pass.
+class EntityReplacer {
+ public:
+  EntityReplacer();
+  // Replaces every entity that has a command, warning about each that has none. An '&' with no
+  // ';' among the 26 bytes after it ends the scan: open_pos is its position, and it and the rest
+  // of the piece stay as they are. Inserted texts are never scanned again.
+  void Replace(std::string& piece, size_t& open_pos) const;
+
+ private:
+  // An open table of more than twice the commands it may hold, so that a look-up meets one or two
+  // slots; keys differ within their first bytes, which make the slot with the length.
+  static constexpr size_t kSlots = 256;
+  static size_t SlotOf(std::string_view key);
+  const HtmlCommand* Find(std::string_view entity) const;
+
+  std::array<const HtmlCommand*, kSlots> slots_{};  // the first command of each key
+};
+
+// The same for one piece, with the commands as they are held now.
 void ReplaceEntities(std::string& piece, size_t& open_pos);
 
 // Puts what was held back of the line in front of the new chunk.
@@ -55,6 +76,7 @@ class HtmlPass {
 
  private:
   Kind kind_;
+  EntityReplacer entities_;
   std::string carry_;
   bool scan_ended_ = false;  // the entity scan of this line met an '&' that begins no entity
 };

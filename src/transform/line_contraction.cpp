@@ -87,7 +87,7 @@ class SentenceJoiner {
   size_t Step(std::string_view rest, TextWriter& out) {
     switch (state_) {
       case kText: {
-        const size_t n = CountUntil(rest, IsSentenceEnd);
+        const size_t n = FindSentenceEnd(rest, 0);
         text_.Add(rest.substr(0, n), out);
         if (n < rest.size()) {
           text_.WriteHeldSpaces(out);  // spaces before a sentence end are inside the sentence
@@ -163,10 +163,7 @@ class ParagraphJoiner {
 
 template <typename Joiner>
 void JoinChunks(TextReader& in, TextWriter& out, Joiner joiner) {
-  FilterByChunks(in, out, [&](const std::string& chunk, bool line_ended) {
-    joiner.Feed(chunk, line_ended, out);
-    return false;  // the joiner writes what the joined lines make
-  });
+  ForEachChunk(in, [&](std::string_view chunk, bool line_ended) { joiner.Feed(chunk, line_ended, out); });
 }
 
 }  // namespace

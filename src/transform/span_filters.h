@@ -70,25 +70,24 @@ void VisitMarkedBytes(std::string_view span, Mark mark, Visit visit) {
 template <typename Keep, typename Replace>
 void PassLinesInSpan(TextReader& in, TextWriter& out, size_t max_bytes, Keep keep, Replace replace) {
   const std::string_view span = in.Ahead();
-  const char* const end = span.data() + span.size();
-  const char* line = span.data();
-  const char* written_to = line;  // the bytes before it are written, or replaced
+  BytePositions returns(span, '\r');
+  size_t line = 0;
+  size_t written_to = 0;  // the bytes before it are written, or replaced
   for (;;) {
-    const size_t window = std::min(static_cast<size_t>(end - line), max_bytes + 1);
-    const char* cr = static_cast<const char*>(std::memchr(line, '\r', window));
-    if (cr == nullptr || cr + 1 == end) break;
-    const std::string_view text(line, static_cast<size_t>(cr - line));
-    const bool crlf = cr[1] == '\n';
-    const char* const next = cr + 1 + (crlf ? 1 : 0);
+    const size_t cr = returns.From(line);
+    if (cr + 1 >= span.size() || cr - line > max_bytes) break;
+    const std::string_view text = span.substr(line, cr - line);
+    const bool crlf = span[cr + 1] == '\n';
+    const size_t next = cr + 1 + (crlf ? 1 : 0);
     if (!crlf || !keep(text)) {
-      out.Write(std::string_view(written_to, static_cast<size_t>(line - written_to)));
+      out.Write(span.substr(written_to, line - written_to));
       replace(text);
       written_to = next;
     }
     line = next;
   }
-  out.Write(std::string_view(written_to, static_cast<size_t>(line - written_to)));
-  in.Skip(static_cast<size_t>(line - span.data()));
+  out.Write(span.substr(written_to, line - written_to));
+  in.Skip(line);
 }
 
 }  // namespace zorva

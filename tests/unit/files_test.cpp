@@ -4,11 +4,13 @@
 #include "platform/file_replacement.h"
 #include "platform/file_stamps.h"
 #include "platform/host_paths.h"
+#include "platform/testing/directory_notices_off.h"
 #include "platform/testing/write_faults.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 
@@ -31,6 +33,27 @@ TEST(HostPath, FindsExistingNamesWhateverTheCaseAndEitherSeparator) {
   EXPECT_EQ(HostPath(dir.path() + "/LETTERE/ANNA.TXT"), dir.path() + "/Lettere/anna.txt");
   // A missing name keeps the case it was given.
   EXPECT_EQ(HostPath("LETTERE\\ANNA.BAK"), "Lettere/ANNA.BAK");
+}
+
+// What a directory holds is read once and then followed: a name made, renamed or removed since the
+// last look-up is found, or no longer found, whatever its case; also where the system gives no
+// notice of the changes.
+TEST(HostPath, FollowsTheDirectoryAsItChanges) {
+  for (const bool notices_off : {false, true}) {
+    SetDirectoryNoticesOff(notices_off);
+    TempDir dir;
+    WriteFile("anna.txt", "");
+    testing::SetOldStamp(".");
+    EXPECT_EQ(HostPath("ANNA.BAK"), "ANNA.BAK");
+    WriteFile("anna.bak", "");
+    EXPECT_EQ(HostPath("ANNA.BAK"), "anna.bak");
+    std::filesystem::rename("anna.bak", "Anna.Old");
+    EXPECT_EQ(HostPath("ANNA.BAK"), "ANNA.BAK");
+    EXPECT_EQ(HostPath("ANNA.OLD"), "Anna.Old");
+    std::filesystem::remove("Anna.Old");
+    EXPECT_EQ(HostPath("anna.old"), "anna.old") << (notices_off ? "without notices" : "with notices");
+  }
+  SetDirectoryNoticesOff(false);
 }
 
 TEST(TextReader, FollowsTheDosLineRules) {
@@ -105,26 +128,51 @@ TEST(CreateWorkFile, NeverWritesThroughAPlantedSymbolicLink) {
   EXPECT_EQ(ReadFile("$ZORVA$1.TMP"), "work");
 }
 
-TEST(DirSearch, MatchesCaseInsensitivelyInNameOrderWithAttributes) {
-  TempDir dir;
-  WriteFile("b.txt", "");
-  WriteFile("A.TXT", "");
-  WriteFile("c.doc", "");
-  WriteFile(".h.txt", "");
-  WriteFile("ro.txt", "");
-  ::chmod("ro.txt", 0444);
-  std::filesystem::create_directory("d.txt");
-  DirSearch search("*.TXT");
-  std::vector<std::pair<std::string, int>> seen;
-  DirEntry e;
-  while (search.Next(e)) {
-    seen.emplace_back(e.name, e.attribute);
-    // An entry created during the search that sorts later is still visited.
-    if (e.name == "b.txt") WriteFile("ZZ.TXT", "");
+void CreateInAnotherProcess(const std::string& name) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    WriteFile(name, "");
+    ::_exit(0);
   }
-  const std::vector<std::pair<std::string, int>> expected = {
-      {".h.txt", 0x22}, {"A.TXT", 0x20}, {"b.txt", 0x20}, {"d.txt", 0x10}, {"ro.txt", 0x21}, {"ZZ.TXT", 0x20}};
-  EXPECT_EQ(seen, expected);
+  ::waitpid(child, nullptr, 0);
+}
+
+// The directory is read once. Entries made during the search, here or by another process, made
+// anew or renamed into the directory, are visited in their place when they sort after the current
+// one; an entry removed before its turn is not. The same where the system gives no notice of new
+// entries and the directory's time has to tell.
+TEST(DirSearch, MatchesCaseInsensitivelyInNameOrderWithAttributes) {
+  for (const bool notices_off : {false, true}) {
+    SetDirectoryNoticesOff(notices_off);
+    TempDir dir;
+    WriteFile("b.txt", "");
+    WriteFile("A.TXT", "");
+    WriteFile("c.doc", "");
+    WriteFile(".h.txt", "");
+    WriteFile("gone.txt", "");
+    WriteFile("ro.txt", "");
+    ::chmod("ro.txt", 0444);
+    std::filesystem::create_directory("d.txt");
+    testing::SetOldStamp(".");  // long settled: only a change moves the directory's time
+    DirSearch search("*.TXT");
+    std::vector<std::pair<std::string, int>> seen;
+    DirEntry e;
+    while (search.Next(e)) {
+      seen.emplace_back(e.name, e.attribute);
+      if (e.name == "b.txt") {
+        WriteFile("ZZ.TXT", "");
+        WriteFile("AA.TXT", "");  // its place is passed
+        std::filesystem::rename("c.doc", "x.txt");
+        std::filesystem::remove("gone.txt");
+      }
+      if (e.name == "ro.txt") CreateInAnotherProcess("zzz.txt");
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {".h.txt", 0x22}, {"A.TXT", 0x20}, {"b.txt", 0x20},  {"d.txt", 0x10},
+        {"ro.txt", 0x21}, {"x.txt", 0x20}, {"ZZ.TXT", 0x20}, {"zzz.txt", 0x20}};
+    EXPECT_EQ(seen, expected) << (notices_off ? "without notices" : "with notices");
+  }
+  SetDirectoryNoticesOff(false);
 }
 
 TEST(MatchesMask, Wildcards) {

@@ -16,6 +16,7 @@
 #include "platform/testing/test_machine.h"
 #include "platform/testing/write_faults.h"
 #include "platform/text.h"
+#include "filter_run.h"
 #include "program_harness.h"
 
 namespace zorva {
@@ -120,9 +121,14 @@ std::string ThroughChunks(HtmlPass::Kind kind, const std::string& line) {
   }
 }
 
+// A line through a pass at once: the tag pass by the rule of its chunks, the entity pass in one scan.
 std::string WholeLine(HtmlPass::Kind kind, std::string line) {
   size_t open_pos = kNoOpen;
-  (kind == HtmlPass::Kind::kTags ? StripTags : ReplaceEntities)(line, open_pos);
+  if (kind == HtmlPass::Kind::kTags) {
+    StripTagsOfLine(line);
+  } else {
+    ReplaceEntities(line, open_pos);
+  }
   return line;
 }
 
@@ -138,18 +144,25 @@ TEST_F(HtmlCommandsTest, ATagOrAnEntityAtAnyOffsetAroundTheChunkBoundaryIsComple
   }
 }
 
-std::string RandomHtmlLine(std::mt19937& random) {
-  static const std::vector<std::string> kPieces = {
-      "a", "b", " ", "<", ">", "&", ";", "<b>", "</b>", "&egrave;", "&amp;", "&lungo;", "&foo;", "& B;",
-      "Tom & Jerry", "<a href=\"x\">", "<img src=\"" + std::string(150, 'i') + "\">"};
+const std::vector<std::string> kHtmlPieces = {
+    "a", "b", " ", "<", ">", "&", ";", "<b>", "</b>", "&egrave;", "&amp;", "&lungo;", "&foo;", "& B;",
+    "Tom & Jerry", "<a href=\"x\">", "<img src=\"" + std::string(150, 'i') + "\">",
+    "<img src=\"" + std::string(300, 'i') + "\">"};
+// The same without an '&' that has no command, which would call for a key.
+const std::vector<std::string> kKnownHtmlPieces = {
+    "a", "b", " ", "<", ">", ";", "<b>", "</b>", "&egrave;", "&amp;", "&lungo;", "<a href=\"x\">",
+    "<img src=\"" + std::string(300, 'i') + "\">"};
+
+std::string RandomHtmlLine(std::mt19937& random, const std::vector<std::string>& pieces = kHtmlPieces) {
   std::string line;
   const size_t length = random() % 3000;
-  while (line.size() < length) line += kPieces[random() % kPieces.size()];
+  while (line.size() < length) line += pieces[random() % pieces.size()];
   return line;
 }
 
-// Without commands the tag pass gives each line what removing its tags at once gives; the entity
-// pass gives each line what one scan of it gives, with the same warnings.
+// The tag pass gives each line what StripTagsOfLine gives, which with no tag longer than a chunk
+// is what removing its tags at once gives; the entity pass gives each line what one scan of it
+// gives, with the same warnings.
 TEST_F(HtmlCommandsTest, APassGivesWhatTheWholeLineGives) {
   std::mt19937 random(1998);
   for (int round = 0; round < 300; ++round) {
@@ -161,6 +174,19 @@ TEST_F(HtmlCommandsTest, APassGivesWhatTheWholeLineGives) {
     ASSERT_EQ(chunked, whole) << round;
     ASSERT_EQ(warnings, whole_warnings) << round;
   }
+}
+
+// The rewrite takes a line that the read buffer holds whole at once and one that crosses the
+// buffer's end chunk by chunk: each gets what its chunks would get through both passes.
+TEST_F(HtmlCommandsTest, EveryLineOfTheTextGetsWhatItsChunksGet) {
+  std::mt19937 random(2024);
+  std::string text, expected;
+  while (text.size() < 2 * TextReader::kBufferSize) {
+    const std::string line = RandomHtmlLine(random, kKnownHtmlPieces);
+    text += line + "\r\n";
+    expected += ThroughChunks(HtmlPass::Kind::kEntities, ThroughChunks(HtmlPass::Kind::kTags, line)) + "\r\n";
+  }
+  EXPECT_EQ(testing::Filtered(text, RemoveTagsAndReplaceEntities), expected);
 }
 
 class HtmlRun : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "frame/selected_files.h"
 #include "platform/testing/write_faults.h"
 #include "program_harness.h"
+#include "transform_run.h"
 
 namespace zorva {
 namespace {
@@ -35,6 +36,15 @@ std::vector<Piece> Chunks(const std::string& content) {
   return pieces;
 }
 
+std::vector<Piece> ChunksOfSpans(const std::string& content) {
+  WriteFile("in.txt", content);
+  TextReader in;
+  EXPECT_TRUE(in.Open("in.txt"));
+  std::vector<Piece> pieces;
+  ForEachChunk(in, [&pieces](std::string_view piece, bool ended) { pieces.push_back({std::string(piece), ended}); });
+  return pieces;
+}
+
 TEST(ReadChunk, CutsLinesByTheTextRules) {
   TempDir dir;
   const std::string a220(220, 'a'), b220(220, 'b'), c60(60, 'c');
@@ -52,6 +62,22 @@ TEST(ReadChunk, CutsLinesByTheTextRules) {
       {"empty file", "", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Chunks(c.content), c.expected) << c.name;
+}
+
+// The chunks cut from the reader's buffered spans are those ReadChunk reads one by one, also where
+// a line, a chunk or a line end meets the end of a buffer.
+TEST(ForEachChunk, CutsAsReadChunkDoes) {
+  TempDir dir;
+  const size_t buffer = TextReader::kBufferSize;
+  std::vector<std::string> texts = {testing::MixedDosText(3 * buffer), std::string(2 * buffer + 5, 'x') + "\r\n",
+                                    std::string(220, 'x') + "\r\n" + std::string(440, 'y') + "\r\n" + std::string(221, 'z')};
+  for (const size_t end : {buffer - 441, buffer - 440, buffer - 221, buffer - 220, buffer - 1, buffer, buffer + 1}) {
+    for (const char* line_end : {"\r\n", "\r"}) texts.push_back(std::string(end, 'a') + line_end + "b\r\n\r\nc");
+  }
+  for (const std::string& text : texts) {
+    const std::vector<Piece> expected = Chunks(text);
+    EXPECT_EQ(ChunksOfSpans(text), expected) << text.size();
+  }
 }
 
 TEST(LineOperation, AFullDiskKeepsTheOldContentAndSaysSo) {

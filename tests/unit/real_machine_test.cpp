@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/machine.h"
@@ -62,10 +63,22 @@ int WorkAfterFirstKey() {
   Machine& m = TheMachine();
   m.keys->ReadCode();
   Report();
-  while (!TerminationRequested()) m.clock->SleepMs(5);
+  while (!TerminationRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   m.screen.Write("lavoro finito");
   m.keys->ReadCode();
   m.screen.Write(" mai qui");
+  return 0;
+}
+
+// Sleeps for an hour, as the pacing of a long session adds up to, and shows how many seconds the
+// clock's time of day moved on meanwhile.
+int SleepAnHour() {
+  Clock& clock = *TheMachine().clock;
+  const auto seconds_of = [](const TimeOfDay& t) { return (t.hours * 60 + t.minutes) * 60 + t.seconds; };
+  const int before = seconds_of(clock.Now());
+  clock.SleepMs(3600 * 1000);
+  constexpr int kDay = 24 * 3600;
+  TheMachine().screen.Write(std::to_string((seconds_of(clock.Now()) - before + kDay) % kDay));
   return 0;
 }
 
@@ -206,6 +219,16 @@ TEST(ScriptMode, ParameterZeroIsTheRealExecutable) {
   EXPECT_EQ(lines.at(0), std::string(self, n));
   EXPECT_EQ(lines.at(1), "lettera.txt");
   EXPECT_EQ(lines.at(2), "/G");
+}
+
+// Nobody reads the screen while a script waits: a sleep returns at once (an hour's sleep would
+// outlast the test) and the clock's time moves on by its span, so every wait ends as it would.
+TEST(ScriptMode, SleepsMoveTheClockOnWithoutWaiting) {
+  const ScriptRun run = RunScript(SleepAnHour, "");
+  EXPECT_EQ(run.child.exit_code, 0);
+  const int moved = std::stoi(Lines(run.out).at(0));
+  EXPECT_GE(moved, 3600);
+  EXPECT_LE(moved, 3601);
 }
 
 // The signal lets the work in hand finish; the program ends at its next wait for a key.

@@ -1,0 +1,70 @@
+// The places of one byte value in a span of text, found 64 bytes at a time: passing from one
+// carriage return to the next, or one '<' to the next, costs a few operations on a bit mask, not
+// a call that searches.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zorva {
+
+// One bit per byte of the 64 at p, set where the byte is b.
+inline uint64_t BytesEqualMask64(const char* p, char b) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(b);
+  uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))) << (16 * i);
+  }
+  return mask;
+#else
+  uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(p[i] == b) << i;
+  return mask;
+#endif
+}
+
+class BytePositions {
+ public:
+  BytePositions(std::string_view span, char byte) : span_(span), byte_(byte) { Load(0); }
+
+  // The position of the first such byte at or after `from`, or the span's size when there is
+  // none. Asked with positions that never go back, it looks at each byte of the span once.
+  size_t From(size_t from) {
+    if (from >= block_ + 64) Load(from & ~size_t{63});
+    // A position before the block, which an earlier answer passed, holds none of the bytes.
+    if (from > block_) mask_ &= ~uint64_t{0} << (from - block_);
+    while (mask_ == 0) {
+      if (block_ + 64 >= span_.size()) return span_.size();
+      Load(block_ + 64);
+    }
+    return block_ + static_cast<size_t>(std::countr_zero(mask_));
+  }
+
+ private:
+  void Load(size_t block) {
+    block_ = block;
+    if (block + 64 <= span_.size()) {
+      mask_ = BytesEqualMask64(span_.data() + block, byte_);
+      return;
+    }
+    const size_t left = block < span_.size() ? span_.size() - block : 0;
+    char tail[64] = {};
+    std::memcpy(tail, span_.data() + block - (left == 0 ? block : 0), left);
+    mask_ = BytesEqualMask64(tail, byte_) & ((uint64_t{1} << left) - 1);  // never the padding
+  }
+
+  std::string_view span_;
+  char byte_;
+  size_t block_ = 0;   // where the 64 bytes of mask_ begin
+  uint64_t mask_ = 0;  // the places of the byte among them, less those before the last asked
+};
+
+}  // namespace zorva
