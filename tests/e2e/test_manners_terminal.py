@@ -10,7 +10,6 @@ import re
 import shutil
 import subprocess
 import time
-import uuid
 
 import zorva_e2e as e2e
 
@@ -19,43 +18,21 @@ SHELL_LINE = "RIGA-DELLA-SHELL"
 STATUS = re.compile(r"^stato=(\d+)$")
 
 
-class Shell:
+class Shell(e2e.TmuxSession):
     """An interactive bash with job control in its own tmux server, in the scratch directory."""
 
     def __init__(self, cwd):
-        if shutil.which("tmux") is None or shutil.which("bash") is None:
-            e2e.skip("tmux o bash non installati")
-        self.socket = "zorva-maniere-" + uuid.uuid4().hex[:8]
+        if shutil.which("bash") is None:
+            e2e.skip("bash non installato")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd, "TERM": "xterm-256color",
                "LANG": "C", "PS1": "$ ", "HISTFILE": "/dev/null"}
         command = ["env", "-i"] + [f"{k}={v}" for k, v in env.items()] + ["bash", "--norc", "--noprofile", "-i"]
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-                        "-c", cwd] + command, check=True)
-        e2e._sessions.append(self)  # ended with the check, whatever happens
+        super().__init__(command, cwd, socket_prefix="zorva-maniere-")
         self.wait_until(lambda rows: rows[0].startswith("$"), "il prompt della shell")
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, check=True,
-                              text=True).stdout
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p").split("\n")[:25]
 
     def history(self):
         """Every row the terminal has shown, the scrolled-off ones first."""
         return self.tmux("capture-pane", "-p", "-S", "-").rstrip("\n").split("\n")
-
-    def wait_until(self, test, what, timeout=10):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            rows = self.screen()
-            if test(rows):
-                return rows
-            time.sleep(0.05)
-        raise AssertionError(f"non arriva {what}:\n" + "\n".join(self.screen()))
-
-    def wait_for(self, text, timeout=10):
-        return self.wait_until(lambda rows: any(text in row for row in rows), repr(text), timeout)
 
     def type_line(self, line):
         self.tmux("send-keys", "-l", line)
@@ -68,11 +45,6 @@ class Shell:
     def status(self, timeout=10):
         rows = self.wait_until(lambda rows: any(STATUS.match(row) for row in rows), "lo stato d'uscita", timeout)
         return int(next(STATUS.match(row).group(1) for row in rows if STATUS.match(row))), rows
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        if self in e2e._sessions:
-            e2e._sessions.remove(self)
 
 
 def in_shell(cwd, check):

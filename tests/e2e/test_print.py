@@ -7,7 +7,6 @@ Usage: test_print.py ZORVA_BINARY   (exit status 77 when tmux is missing or the 
 run in a terminal yet)
 """
 import os
-import time
 from pathlib import Path
 
 import zorva_e2e
@@ -21,16 +20,6 @@ def expected_print():
     """64-row pages, the 64th holding the page number; the last page filled up to its number."""
     rows = ROWS[:63] + [NUMBER_ROW.format(1)] + ROWS[63:] + [""] * 26 + [NUMBER_ROW.format(2)]
     return zorva_e2e.dos("".join(row + "\n" for row in rows))
-
-
-def wait_until(tmux, check, what, timeout=10):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        rows = tmux.screen()
-        if check(rows):
-            return rows
-        time.sleep(0.05)
-    raise AssertionError(f"{what} non arriva:\n" + "\n".join(tmux.screen()))
 
 
 def at_print_menu(rows):
@@ -62,7 +51,7 @@ def preview_print_and_the_way_out(work):
         tmux.keys("Enter")
         answer(tmux, "prima di ogni linea", "Enter")
         answer(tmux, "dopo ogni linea", "Enter")
-        rows = wait_until(tmux, at_print_menu, "il menù di stampa")
+        rows = tmux.wait_until(at_print_menu, "il menù di stampa")
         assert any("Stampa su <STAMPA.TXT: file>" in r for r in rows), "\n".join(rows)
         assert any("2 pagine; 128 righe totali" in r for r in rows), "\n".join(rows)
 
@@ -71,25 +60,25 @@ def preview_print_and_the_way_out(work):
         assert rows[0].startswith("PAG.  1 Riga 1 della lettera"), rows[0]
         assert rows[1].startswith("      2 Riga 2 "), rows[1]
         tmux.keys("PageDown")
-        wait_until(tmux, lambda r: r[0].startswith("     23 Riga 23 "), "PgDn")
+        tmux.wait_until(lambda r: r[0].startswith("     23 Riga 23 "), "PgDn")
         tmux.keys("Down")
-        wait_until(tmux, lambda r: r[0].startswith("     24 Riga 24 "), "Down")
+        tmux.wait_until(lambda r: r[0].startswith("     24 Riga 24 "), "Down")
         tmux.keys("End")
-        rows = wait_until(tmux, lambda r: r[0].startswith("     64 "), "End")
+        rows = tmux.wait_until(lambda r: r[0].startswith("     64 "), "End")
         assert rows[0].rstrip().endswith(" 2"), rows[0]
         assert rows[1].startswith("        ---------1---------2"), rows[1]
         tmux.keys("Home")
         tmux.keys("Right")
-        wait_until(tmux, lambda r: r[0].startswith("AG.  1 Riga 1 "), "Home, Right")
+        tmux.wait_until(lambda r: r[0].startswith("AG.  1 Riga 1 "), "Home, Right")
         tmux.keys("Escape")
-        wait_until(tmux, at_print_menu, "il menù dopo l'anteprima")
+        tmux.wait_until(at_print_menu, "il menù dopo l'anteprima")
 
         tmux.keys("S")
         tmux.wait_for("per iniziare")
         tmux.keys("Space")
         tmux.wait_for("PAUSA")
         tmux.keys("Space")
-        wait_until(tmux, lambda r: at_print_menu(r) and any("Stampando la pagina 2" in x for x in r),
+        tmux.wait_until(lambda r: at_print_menu(r) and any("Stampando la pagina 2" in x for x in r),
                    "la fine della stampa")
         tmux.keys("Escape")
         tmux.wait_for("Fatto")

@@ -228,21 +228,17 @@ def piped(args, keys, cwd, timeout=60):
     return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
 
 
-class Tmux:
-    """One tmux server and session of 80x25 running the program."""
+class TmuxSession:
+    """One tmux server with a session of 80x25 running `command` (a shell command line or a list),
+    ended with the check that started it."""
 
-    def __init__(self, args, cwd, env=None):
+    def __init__(self, command, cwd, socket_prefix="zorva-"):
         if shutil.which("tmux") is None:
             skip("tmux non installato")
-        self.socket = "zorva-" + uuid.uuid4().hex[:8]
-        self.status_file = os.path.join(cwd, f".exit-status-{self.socket}")
-        command = " ".join(shlex_quote(a) for a in [binary()] + args)
-        full_env = {"TERM": "xterm-256color", "LANG": "C"}
-        full_env.update(env or {})
-        exports = " ".join(f"{k}={shlex_quote(v)}" for k, v in full_env.items())
-        shell = f"cd {shlex_quote(cwd)} && env {exports} {command}; echo $? > {shlex_quote(self.status_file)}; sleep 600"
+        self.socket = socket_prefix + uuid.uuid4().hex[:8]
+        command = [command] if isinstance(command, str) else list(command)
         subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-                        shell], check=True)
+                        "-c", cwd] + command, check=True)
         _sessions.append(self)
 
     def tmux(self, *args):
@@ -265,14 +261,36 @@ class Tmux:
         x, y = self.tmux("display", "-p", "#{cursor_x} #{cursor_y}").split()
         return int(x) + 1, int(y) + 1
 
-    def wait_for(self, text, timeout=10):
+    def wait_until(self, test, what, timeout=10):
+        """The rows of the first screen for which test(rows) holds."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             rows = self.screen()
-            if any(text in row for row in rows):
+            if test(rows):
                 return rows
             time.sleep(0.05)
-        raise AssertionError(f"non compare {text!r} sullo schermo:\n" + "\n".join(self.screen()))
+        raise AssertionError(f"non arriva {what}:\n" + "\n".join(self.screen()))
+
+    def wait_for(self, text, timeout=10):
+        return self.wait_until(lambda rows: any(text in row for row in rows), f"{text!r} sullo schermo", timeout)
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        if self in _sessions:
+            _sessions.remove(self)
+
+
+class Tmux(TmuxSession):
+    """The program in tmux at 80x25; its exit status is kept once it ends."""
+
+    def __init__(self, args, cwd, env=None):
+        self.status_file = os.path.join(cwd, f".exit-status-{uuid.uuid4().hex[:8]}")
+        command = " ".join(shlex_quote(a) for a in [binary()] + args)
+        full_env = {"TERM": "xterm-256color", "LANG": "C"}
+        full_env.update(env or {})
+        exports = " ".join(f"{k}={shlex_quote(v)}" for k, v in full_env.items())
+        shell = f"cd {shlex_quote(cwd)} && env {exports} {command}; echo $? > {shlex_quote(self.status_file)}; sleep 600"
+        super().__init__(shell, cwd)
 
     def exit_status(self, timeout=10):
         deadline = time.time() + timeout
@@ -291,11 +309,6 @@ class Tmux:
         self.wait_for("Vuoi veramente finire di modificare il file?")
         self.keys("S")
         return self.exit_status()
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        if self in _sessions:
-            _sessions.remove(self)
 
 
 def shlex_quote(s):
