@@ -16,7 +16,6 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
-#include "platform/file_kinds.h"
 #include "platform/text.h"
 #include "transform/pair_passes.h"
 
@@ -46,7 +45,7 @@ PairSettings AskPairSettings(const PairSettings&) {
 }
 
 bool OpenCompanionFile(TextReader& file, std::string_view name) {
-  return !name.empty() && IsRegularFile(name) && file.Open(name);
+  return !name.empty() && file.Open(name);  // the reader refuses anything but a regular file
 }
 
 void ReadCompanionLine(TextReader& file, std::string& line) {
