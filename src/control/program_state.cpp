@@ -2,6 +2,7 @@
 
 #include "console/console_state.h"
 #include "console/markup.h"
+#include "frame/current_form.h"
 #include "frame/line_operation.h"
 #include "control/menu.h"
 #include "control/menu_table.h"
@@ -27,6 +28,7 @@ void ResetProgramState() {
   ResetConsoleState();
   ResetRunState();
   ResetSelectedFiles();
+  ResetCurrentForm();
   ResetSelectionState();
   ResetMenuState();
   ResetReportName();

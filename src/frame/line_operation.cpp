@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "console/prompts.h"
+#include "frame/current_form.h"
 #include "frame/file_errors.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
@@ -20,6 +21,7 @@ namespace {
 FileReplacement g_replacement;
 FileStamp g_stamp;
 bool g_active = false;
+TextForm g_form;  // of the text being rewritten, and so of its new content
 // Open during an operation: the old content, and the new content being written.
 TextReader SourceCopy;
 TextWriter& WorkingFile = g_replacement.Out();
@@ -43,6 +45,7 @@ bool BeginLineOperation() {
     ReportFileError("Non posso leggere il file"_dos, file, error ? error : ENOENT);
     return false;
   }
+  g_form = CurrentForm();  // read through once, before any work file exists, when not known yet
   // Where no work file can be made here, the file itself is read: it stays untouched until the
   // new content replaces it.
   const bool have_work_file = KeepOldContent(file);
@@ -54,6 +57,8 @@ bool BeginLineOperation() {
     ReportFileError("Non posso riscrivere il file"_dos, file, error ? error : EIO, "Il file resta com'era."_dos);
     return false;
   }
+  SourceCopy.SetForm(g_form);
+  WorkingFile.SetForm(g_form);
   g_active = true;
   return true;
 }
@@ -70,6 +75,7 @@ bool EndLineOperation() {
   if (read_ok) {
     ok = g_replacement.Commit(g_stamp);
     error = g_replacement.Error();
+    if (ok) NoteFormWritten(CurrentFile, g_form);
   } else {
     g_replacement.Abandon();
   }
@@ -90,9 +96,22 @@ bool RewriteCurrentFile(const TextFilter& filter) {
 
 void ReadChunk(TextReader& stream, std::string& piece, bool& line_ended) {
   piece.clear();
-  stream.TakeLineBytes(piece, kChunkBytes);
+  stream.TakeLineChars(piece, kChunkBytes);
   line_ended = stream.AtEol();
   if (line_ended) stream.SkipLineEnd();
+}
+
+size_t WholeCharsEnd(std::string_view span, Encoding encoding) {
+  if (encoding == Encoding::kCp437) return span.size();
+  // The last character starts at most three bytes from the end.
+  for (size_t back = 1; back <= 3 && back <= span.size(); ++back) {
+    const auto byte = static_cast<uint8_t>(span[span.size() - back]);
+    if (StartsChar(static_cast<char>(byte))) {
+      const size_t length = Utf8SequenceLength(byte);
+      return length > back ? span.size() - back : span.size();
+    }
+  }
+  return span.size();
 }
 
 void AbandonLineOperation() {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/byte_positions.h"
+#include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -18,11 +19,11 @@ namespace zorva {
 
 inline constexpr size_t kChunkBytes = 220;
 
-// Reads at most 220 bytes of the current line (never a line-end byte); `line_ended` tells whether
-// the piece closes its line, whose line end is then consumed.
+// Reads at most 220 characters of the current line (never a line-end byte); `line_ended` tells
+// whether the piece closes its line, whose line end is then consumed.
 void ReadChunk(TextReader& stream, std::string& piece, bool& line_ended);
 
-// Writes the piece and, when end_line is true, carriage return and line feed.
+// Writes the piece and, when end_line is true, a line end of the text's form.
 inline void WriteChunk(TextWriter& stream, std::string_view piece, bool end_line) {
   stream.Write(piece);
   if (end_line) stream.WriteLineEnd();
@@ -38,22 +39,40 @@ using TextFilter = std::function<void(TextReader& in, TextWriter& out)>;
 // could not be rewritten.
 bool RewriteCurrentFile(const TextFilter& filter);
 
+// The bytes of a span that end with a whole character: in UTF-8, a character the span's end cuts
+// (it continues in bytes not read yet) is left out.
+size_t WholeCharsEnd(std::string_view span, Encoding encoding);
+
 // Hands each chunk that the reader's buffered span holds whole to take(piece, line_ended), cut as
 // ReadChunk cuts them, the piece lasting for the call, and moves the reader past them. It stops
 // where the span no longer tells what ReadChunk would: at the last bytes of a line whose line end
 // is not buffered yet.
 template <typename Take>
 void CutChunksInSpan(TextReader& in, Take&& take) {
-  const std::string_view span = in.Ahead();
-  BytePositions returns(span, '\r');
+  const TextForm form = in.Form();
+  std::string_view span = in.Ahead();
+  span = span.substr(0, WholeCharsEnd(span, form.encoding));
+  BytePositions ends(span, form.LineEndByte());
+  // A carriage return may be followed by the line feed that belongs to it: known only when the
+  // next byte is buffered.
+  const size_t seen_after_end = form.line_ends == LineEnds::kCarriageReturn ? 1 : 0;
   size_t line = 0;  // the chunks before it are taken, their line ends skipped
   for (;;) {
-    const size_t cr = returns.From(line);  // the span's size when no line ends in it
+    const size_t end = ends.From(line);  // the span's size when no line ends in it
     // Something other than a line end follows each full chunk taken here.
-    for (; cr - line > kChunkBytes; line += kChunkBytes) take(span.substr(line, kChunkBytes), false);
-    if (cr + 1 >= span.size()) break;  // whether a line feed follows is not known yet
-    take(span.substr(line, cr - line), true);
-    line = cr + (span[cr + 1] == '\n' ? 2 : 1);
+    if (form.IsUtf8()) {
+      while (end - line > kChunkBytes) {  // fewer bytes can only hold fewer characters
+        const size_t chunk = BytesOfChars(span.substr(line, end - line), kChunkBytes, Encoding::kUtf8);
+        if (line + chunk == end) break;
+        take(span.substr(line, chunk), false);
+        line += chunk;
+      }
+    } else {
+      for (; end - line > kChunkBytes; line += kChunkBytes) take(span.substr(line, kChunkBytes), false);
+    }
+    if (end + seen_after_end >= span.size()) break;
+    take(span.substr(line, end - line), true);
+    line = end + 1 + (seen_after_end && span[end + 1] == '\n' ? 1 : 0);
   }
   in.Skip(line);
 }
@@ -87,16 +106,23 @@ void FilterByChunks(TextReader& in, TextWriter& out, Change change) {
 // can run in one rewrite and the file is replaced once, by the result of both.
 class ChunkRecutter {
  public:
+  explicit ChunkRecutter(Encoding encoding) : encoding_(encoding) {}
+
   // Takes what a pass left of a chunk; hands each chunk that is now complete to
   // emit(chunk, line_ended), which may change it.
   template <typename Emit>
   void Put(std::string_view piece, bool line_ended, Emit&& emit) {
     pending_.append(piece);
     size_t start = 0;
-    // A chunk of exactly 220 bytes closes its line only when the line ends there: held until known.
-    for (; pending_.size() - start > kChunkBytes; start += kChunkBytes) {
-      chunk_.assign(pending_, start, kChunkBytes);
+    // A chunk of exactly 220 characters closes its line only when the line ends there: held until
+    // known.
+    for (;;) {
+      const std::string_view rest = std::string_view(pending_).substr(start);
+      const size_t chunk = BytesOfChars(rest, kChunkBytes, encoding_);
+      if (chunk == rest.size()) break;
+      chunk_.assign(rest.substr(0, chunk));
       emit(chunk_, false);
+      start += chunk;
     }
     pending_.erase(0, start);
     if (!line_ended) return;
@@ -106,7 +132,8 @@ class ChunkRecutter {
   }
 
  private:
-  std::string pending_;  // bytes of the current line not handed on yet, at most 220
+  Encoding encoding_;
+  std::string pending_;  // characters of the current line not handed on yet, at most 220
   std::string chunk_;
 };
 

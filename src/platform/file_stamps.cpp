@@ -15,6 +15,13 @@ bool ReadStamp(std::string_view name, FileStamp& stamp) {
   return true;
 }
 
+bool ReadContentStamp(std::string_view name, ContentStamp& stamp) {
+  struct stat st;
+  if (::stat(HostPath(name).c_str(), &st) != 0) return false;
+  stamp = ContentStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  return true;
+}
+
 FileStamp StampNow() { return FileStamp{{0, UTIME_NOW}, {0, UTIME_NOW}}; }
 
 bool WriteStamp(std::string_view name, const FileStamp& stamp) {

@@ -57,6 +57,7 @@ void TextReader::Close() {
   in_memory_ = false;
   memory_.clear();
   pos_ = len_ = 0;
+  SetForm(kDosForm);  // the next text read is DOS text until told otherwise
 }
 
 ssize_t TextReader::ReadSource(char* into, size_t size) {
@@ -68,44 +69,82 @@ ssize_t TextReader::ReadSource(char* into, size_t size) {
 }
 
 bool TextReader::Fill() {
+  pos_ = len_ = 0;
+  return TopUp();
+}
+
+bool TextReader::TopUp() {
   if (!IsOpen() || failed_) return false;
+  const size_t kept = len_ - pos_;
+  std::memmove(buf_.get(), buf_.get() + pos_, kept);
+  pos_ = 0;
+  len_ = kept;
   for (;;) {
-    const ssize_t n = ReadSource(buf_.get(), kBufferSize);
+    const ssize_t n = ReadSource(buf_.get() + kept, kBufferSize - kept);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = n < 0;
-      pos_ = len_ = 0;
+      if (failed_) len_ = 0;
+      FindEndMark();
       return false;
     }
-    pos_ = 0;
-    len_ = static_cast<size_t>(n);
-    file_offset_ += len_;
-    const void* mark = std::memchr(buf_.get(), 0x1A, len_);
-    first_end_mark_ = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
+    len_ = kept + static_cast<size_t>(n);
+    file_offset_ += static_cast<size_t>(n);
+    FindEndMark();
     NoteWork(file_offset_, size_);
     return true;
   }
 }
 
-void TextReader::SkipLineEnd() {
-  if (AtEnd() || buf_[pos_] != '\r') return;
-  ++pos_;
-  if (!AtEnd() && buf_[pos_] == '\n') ++pos_;
+void TextReader::FindEndMark() {
+  const void* mark = std::memchr(buf_.get(), 0x1A, len_);
+  first_end_mark_ = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buf_.get()) : len_;
 }
 
-size_t TextReader::TakeLineBytes(std::string& out, size_t max) {
+void TextReader::SkipLineEnd() {
+  if (AtEnd() || buf_[pos_] != line_end_) return;
+  ++pos_;
+  if (line_end_ == '\r' && !AtEnd() && buf_[pos_] == '\n') ++pos_;
+}
+
+size_t TextReader::TakeLineChars(std::string& out, size_t max) {
+  const bool utf8 = form_.IsUtf8();
   size_t taken = 0;
   while (taken < max && !AtEol()) {
     const char* start = buf_.get() + pos_;
-    size_t window = std::min(max - taken, len_ - pos_);
-    // The first carriage return or end-of-text mark in the window ends the run of line bytes.
-    const void* cr = std::memchr(start, '\r', window);
-    if (cr) window = static_cast<size_t>(static_cast<const char*>(cr) - start);
+    // A character is a byte in code page 437; in UTF-8 the characters due may take more bytes.
+    size_t window = utf8 ? len_ - pos_ : std::min(max - taken, len_ - pos_);
+    // The first line end or end-of-text mark in the window ends the run of line bytes.
+    const void* eol = std::memchr(start, line_end_, window);
+    if (eol) window = static_cast<size_t>(static_cast<const char*>(eol) - start);
     const void* eot = std::memchr(start, 0x1A, window);
     if (eot) window = static_cast<size_t>(static_cast<const char*>(eot) - start);
-    out.append(start, window);
-    pos_ += window;
-    taken += window;
+    if (!utf8) {
+      out.append(start, window);
+      pos_ += window;
+      taken += window;
+      continue;
+    }
+    const std::string_view line(start, window);
+    const bool to_buffer_end = window == len_ - pos_;
+    size_t at = 0;
+    bool cut = false;
+    for (; at < line.size() && taken < max; ++taken) {
+      const size_t length = Utf8SequenceLength(static_cast<uint8_t>(line[at]));
+      if (to_buffer_end && at + length > line.size()) {
+        cut = true;  // the buffer ends inside this character
+        break;
+      }
+      at += CharAt(line, at, Encoding::kUtf8).length;
+    }
+    out.append(start, at);
+    pos_ += at;
+    // The rest of a cut character comes with the next bytes; at the file's end its bytes are
+    // taken one by one, as bytes that are no character.
+    if (cut && !TopUp()) {
+      out.push_back(buf_[pos_++]);
+      ++taken;
+    }
   }
   return taken;
 }

@@ -1,6 +1,7 @@
 // Text streams read the DOS way, through a large buffer: a carriage return ends a line and a
 // line feed right after it belongs to the line end; a lone line feed is an ordinary byte; 0x1A,
-// like the physical end of the file, ends the text. Every buffer read counts as work done
+// like the physical end of the file, ends the text. A reader given another form reads its lines
+// by line feeds, and counts a line's characters as UTF-8. Every buffer read counts as work done
 // (NoteWork), which may end the program there when the user interrupts it.
 #pragma once
 
@@ -11,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/text_form.h"
 
 namespace zorva {
 
@@ -31,21 +34,30 @@ class TextReader {
   bool IsOpen() const { return fd_ >= 0 || in_memory_; }
   // Why the last Open failed (errno-style, or kNotAFile).
   int Error() const { return error_; }
+  // The form the text is read in (DOS text until told).
+  void SetForm(TextForm form) {
+    form_ = form;
+    line_end_ = form.LineEndByte();
+  }
+  const TextForm& Form() const { return form_; }
 
   // No byte left, or the next byte is 0x1A.
   bool AtEnd() {
     if (pos_ == len_ && !Fill()) return true;
     return buf_[pos_] == 0x1A;
   }
-  // The next byte is a carriage return, or the text has ended.
-  bool AtEol() { return AtEnd() || buf_[pos_] == '\r'; }
+  // The next byte ends a line (a carriage return, or a line feed in a text of line feeds), or the
+  // text has ended.
+  bool AtEol() { return AtEnd() || buf_[pos_] == line_end_; }
   // Only when !AtEnd().
   uint8_t ReadByte() { return static_cast<uint8_t>(buf_[pos_++]); }
-  // Skips a carriage return and a line feed right after it; nothing at the end of the text.
+  // Skips a line end (a carriage return and a line feed right after it; a line feed in a text of
+  // line feeds); nothing at the end of the text.
   void SkipLineEnd();
-  // Appends up to `max` bytes of the current line to `out`, stopping before a carriage return or
-  // the end of the text. Returns the number of bytes taken.
-  size_t TakeLineBytes(std::string& out, size_t max);
+  // Appends up to `max` characters of the current line to `out` (bytes in code page 437, whole
+  // UTF-8 characters in UTF-8), stopping before a line end or the end of the text. Returns the
+  // number of characters taken.
+  size_t TakeLineChars(std::string& out, size_t max);
   // The bytes of the text buffered after the read position, read in when none are: empty only at
   // the end of the text, and never past a 0x1A. Skip(n) moves past n of them. Filters work over
   // these spans in tight loops instead of a call per byte.
@@ -62,7 +74,12 @@ class TextReader {
   int fd() const { return fd_; }
 
  private:
+  // Reads the buffer anew; false at the end of the text.
   bool Fill();
+  // Moves the bytes not read yet to the front of the buffer and reads more after them; false when
+  // none came.
+  bool TopUp();
+  void FindEndMark();
 
   // Reads into the buffer from the file or from the bytes in memory.
   ssize_t ReadSource(char* into, size_t size);
@@ -79,6 +96,8 @@ class TextReader {
   uint64_t file_offset_ = 0;  // offset just after the buffered bytes
   bool failed_ = false;
   int error_ = 0;
+  TextForm form_;
+  char line_end_ = '\r';
 };
 
 }  // namespace zorva

@@ -116,6 +116,7 @@ bool TextWriter::Close() {
   Flush();
   if (!sink_->Close() && error_ == 0) error_ = sink_->Error() ? sink_->Error() : EIO;
   sink_.reset();
+  form_ = kDosForm;  // the next text written is DOS text until told otherwise
   return error_ == 0;
 }
 

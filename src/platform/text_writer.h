@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/byte_sinks.h"
+#include "platform/text_form.h"
 
 namespace zorva {
 
@@ -43,7 +44,11 @@ class TextWriter {
     }
     WriteSlow(std::string_view(&c, 1));
   }
-  void WriteLineEnd() { Write("\r\n"); }
+  // Carriage return and line feed, or a line feed for a text of line feeds.
+  void WriteLineEnd() { Write(form_.LineEnd()); }
+  // The form of the text written (DOS text until told).
+  void SetForm(TextForm form) { form_ = form; }
+  const TextForm& Form() const { return form_; }
 
   // Sends buffered bytes on; returns Ok().
   bool Flush();
@@ -65,6 +70,7 @@ class TextWriter {
   uint64_t written_ = 0;
   bool buffered_ = true;
   int error_ = 0;
+  TextForm form_;
 };
 
 // Creates a work file exclusively (never through a symbolic link), replacing a stale one of the

@@ -60,7 +60,7 @@ void WriteShownLine(Screen& screen, const ShownLine& line) {
 void ShownLines::PassOverRestOfLine() {
   while (!text_.AtEol()) {
     skipped_.clear();
-    text_.TakeLineBytes(skipped_, TextReader::kBufferSize);
+    text_.TakeLineChars(skipped_, TextReader::kBufferSize);
   }
 }
 

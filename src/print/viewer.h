@@ -34,7 +34,7 @@ class ShownLines {
   bool Next(ShownLine& line) {
     if (text_.AtEnd()) return false;
     line.text.clear();
-    text_.TakeLineBytes(line.text, kLineCapacity);
+    text_.TakeLineChars(line.text, kLineCapacity);
     if (!text_.AtEol()) PassOverRestOfLine();
     text_.SkipLineEnd();
     ++number_;

@@ -23,12 +23,26 @@ ByteTable IdentityTable();
 void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table);
 
 // The same with the bytes of each buffered span mapped by convert(span, out), which writes
-// span.size() bytes to `out` and leaves every carriage return as it is. The converter is a
+// span.size() bytes to `out` and leaves every carriage return as it is (a text of line feeds:
+// its line feeds are put back as they were). The converter is a
 // template argument, so that its loop is compiled into the pass over each span.
 template <typename Convert>
 void MapSpansByLines(TextReader& in, TextWriter& out, Convert convert) {
   std::unique_ptr<char[]> buffer(new char[TextReader::kBufferSize]);
   char* const converted = buffer.get();
+  if (in.Form().line_ends == LineEnds::kLineFeed) {
+    // Every line feed ends a line and goes out as it came.
+    bool line_open = false;
+    for (std::string_view span; !(span = in.Ahead()).empty(); in.Skip(span.size())) {
+      convert(span, converted);
+      BytePositions feeds(span, '\n');
+      for (size_t i = feeds.From(0); i < span.size(); i = feeds.From(i + 1)) converted[i] = '\n';
+      out.Write(std::string_view(converted, span.size()));
+      line_open = span.back() != '\n';
+    }
+    if (line_open) out.WriteLineEnd();
+    return;
+  }
   bool after_cr = false;   // the text so far ends with a carriage return: its line feed may follow
   bool line_open = false;  // the text so far ends inside a line, whose line end is still due
   for (std::string_view span; !(span = in.Ahead()).empty(); in.Skip(span.size())) {

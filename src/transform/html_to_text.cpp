@@ -259,7 +259,7 @@ void RemoveTagsAndReplaceEntities(TextReader& in, TextWriter& out) {
   HtmlPass tags(HtmlPass::Kind::kTags);
   HtmlPass entities(HtmlPass::Kind::kEntities);
   const EntityReplacer replacer;
-  ChunkRecutter recut;
+  ChunkRecutter recut(in.Form().encoding);
   const auto replace_and_write = [&entities, &out](std::string& chunk, bool line_ended) {
     entities.Apply(chunk, line_ended);
     WriteChunk(out, chunk, line_ended);

@@ -75,7 +75,7 @@ void WrapNextLine(TextReader& in, TextWriter& out, size_t width, bool keep_space
   std::string pending;
   bool broken_clean = false;
   while (!in.AtEol()) {
-    in.TakeLineBytes(pending, width - pending.size());
+    in.TakeLineChars(pending, width - pending.size());
     broken_clean = false;
     if (pending.size() == width) {
       const Break at = BreakFull(pending, keep_spaces);

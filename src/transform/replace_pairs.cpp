@@ -50,7 +50,7 @@ bool OpenCompanionFile(TextReader& file, std::string_view name) {
 
 void ReadCompanionLine(TextReader& file, std::string& line) {
   line.clear();
-  file.TakeLineBytes(line, kCompanionLineBytes);
+  file.TakeLineChars(line, kCompanionLineBytes);
   while (!file.AtEol()) file.ReadByte();
   file.SkipLineEnd();
 }

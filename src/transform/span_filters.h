@@ -62,24 +62,26 @@ void VisitMarkedBytes(std::string_view span, Mark mark, Visit visit) {
 }
 
 // The lines that lie wholly in the buffered span of the reader: at most max_bytes long, and with
-// the carriage return that ends them in the span too. A line that keep(text) keeps goes out with
-// the source's own line end, written together with its neighbours; any other line is left to
-// replace(text), which writes what takes its place (nothing, for a dropped line). A line ended by
-// a lone carriage return always goes to replace, so that every written line end is carriage
-// return and line feed. Leaves the reader at the first line it did not pass.
+// the line end that ends them in the span too (a carriage return with the byte after it, for a
+// line feed may belong to it). A line that keep(text) keeps goes out with the source's own line
+// end, written together with its neighbours; any other line is left to replace(text), which
+// writes what takes its place (nothing, for a dropped line). A line ended by a lone carriage
+// return always goes to replace, so that every written line end is carriage return and line feed.
+// Leaves the reader at the first line it did not pass.
 template <typename Keep, typename Replace>
 void PassLinesInSpan(TextReader& in, TextWriter& out, size_t max_bytes, Keep keep, Replace replace) {
   const std::string_view span = in.Ahead();
-  BytePositions returns(span, '\r');
+  const bool line_feeds = in.Form().line_ends == LineEnds::kLineFeed;
+  BytePositions ends(span, in.Form().LineEndByte());
   size_t line = 0;
   size_t written_to = 0;  // the bytes before it are written, or replaced
   for (;;) {
-    const size_t cr = returns.From(line);
-    if (cr + 1 >= span.size() || cr - line > max_bytes) break;
-    const std::string_view text = span.substr(line, cr - line);
-    const bool crlf = span[cr + 1] == '\n';
-    const size_t next = cr + 1 + (crlf ? 1 : 0);
-    if (!crlf || !keep(text)) {
+    const size_t end = ends.From(line);
+    if (end + (line_feeds ? 0 : 1) >= span.size() || end - line > max_bytes) break;
+    const std::string_view text = span.substr(line, end - line);
+    const bool whole_end = line_feeds || span[end + 1] == '\n';
+    const size_t next = end + 1 + (line_feeds ? 0 : whole_end ? 1 : 0);
+    if (!whole_end || !keep(text)) {
       out.Write(span.substr(written_to, line - written_to));
       replace(text);
       written_to = next;

@@ -40,9 +40,9 @@ bool SameBytes(TextReader& in, uint64_t a, uint64_t b, uint64_t length) {
     block_a.clear();
     block_b.clear();
     in.Seek(a + done);
-    in.TakeLineBytes(block_a, n);
+    in.TakeLineChars(block_a, n);
     in.Seek(b + done);
-    in.TakeLineBytes(block_b, n);
+    in.TakeLineChars(block_b, n);
     if (block_a.size() != n || block_a != block_b) return false;
     done += n;
   }

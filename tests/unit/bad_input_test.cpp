@@ -176,7 +176,10 @@ TEST(OddText, ARewriteKeepsEveryByteBeforeTheEndMark) {
          for (int i = 0; i < 5000; ++i) rows += "\r\n";
          return rows;
        }()},
-      {std::string(5000, '\n'), std::string(5000, '\n') + "\r\n"},
+      // Line feeds in a DOS text are ordinary bytes; a text of line feeds alone is a text of
+      // empty lines ended by line feeds, kept as they are.
+      {"\r" + std::string(5000, '\n'), "\r\n" + std::string(4999, '\n') + "\r\n"},
+      {std::string(5000, '\n'), std::string(5000, '\n')},
       {std::string(100, '\x1A'), ""},
       {"", ""},
   };

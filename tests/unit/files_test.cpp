@@ -62,16 +62,16 @@ TEST(TextReader, FollowsTheDosLineRules) {
   TextReader in;
   ASSERT_TRUE(in.Open("T"));
   std::string line;
-  in.TakeLineBytes(line, 220);
+  in.TakeLineChars(line, 220);
   EXPECT_EQ(line, "ab");
   EXPECT_TRUE(in.AtEol());
   in.SkipLineEnd();
   line.clear();
-  in.TakeLineBytes(line, 220);
+  in.TakeLineChars(line, 220);
   EXPECT_EQ(line, "cd");
   in.SkipLineEnd();  // a lone carriage return ends a line too
   line.clear();
-  in.TakeLineBytes(line, 220);
+  in.TakeLineChars(line, 220);
   EXPECT_EQ(line, "e\nf");  // a lone line feed is an ordinary byte
   in.SkipLineEnd();
   EXPECT_TRUE(in.AtEnd());  // 0x1A ends the text
@@ -86,7 +86,7 @@ TEST(TextReader, TakesAtMostTheAskedBytesAcrossBufferRefills) {
   std::string all;
   while (!in.AtEol()) {
     std::string piece;
-    EXPECT_LE(in.TakeLineBytes(piece, 220), 220u);
+    EXPECT_LE(in.TakeLineChars(piece, 220), 220u);
     all += piece;
   }
   EXPECT_EQ(all, big);

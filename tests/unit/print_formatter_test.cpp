@@ -196,7 +196,7 @@ TEST(Formatter, FindsAnyRowThroughTheRowMarks) {
   for (uint64_t row : {1u, 64u, 65u, 200u, 129u, 300u}) {
     EXPECT_EQ(SeekFormattedRow(text, format, row), row);
     std::string line;
-    text.TakeLineBytes(line, 100);
+    text.TakeLineChars(line, 100);
     EXPECT_EQ(line, "riga " + std::to_string(row));
   }
   EXPECT_EQ(SeekFormattedRow(text, format, 400), 301u);

@@ -1,0 +1,177 @@
+#include "platform/text_form.h"
+
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/text_reader.h"
+
+namespace zorva {
+namespace {
+
+// The code point of a complete sequence of `length` bytes, or -1 when it is not valid UTF-8: a
+// continuation byte missing, an overlong form, a surrogate, or beyond U+10FFFF.
+long DecodeSequence(const uint8_t* p, size_t length) {
+  for (size_t i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return -1;
+  }
+  switch (length) {
+    case 1:
+      return p[0];
+    case 2:
+      return ((p[0] & 0x1FL) << 6) | (p[1] & 0x3F);
+    case 3: {
+      const long cp = ((p[0] & 0x0FL) << 12) | ((p[1] & 0x3FL) << 6) | (p[2] & 0x3F);
+      return cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) ? -1 : cp;
+    }
+    case 4: {
+      const long cp = ((p[0] & 0x07L) << 18) | ((p[1] & 0x3FL) << 12) | ((p[2] & 0x3FL) << 6) | (p[3] & 0x3F);
+      return cp < 0x10000 || cp > 0x10FFFF ? -1 : cp;
+    }
+    default:
+      return -1;
+  }
+}
+
+// The code page 437 byte that is the same character as a code point: below 0x80 the byte
+// itself (control characters are control characters in both), from 0x80 on the byte whose PC
+// glyph it is; kForeignChar otherwise (the PC glyphs of control bytes, such as U+263A, are not
+// control characters and so are foreign in a text).
+int Cp437OfCodePoint(long cp) {
+  if (cp < 0x80) return static_cast<int>(cp);
+  const int byte = UnicodeToCp437(static_cast<char32_t>(cp));
+  return byte >= 0x80 ? byte : kForeignChar;
+}
+
+// The UTF-8 sequences of the 128 upper code page 437 bytes, made once.
+struct UpperHalf {
+  char bytes[128][3];
+  uint8_t length[128];
+  UpperHalf() {
+    for (int b = 0x80; b < 0x100; ++b) {
+      std::string s;
+      AppendGlyphUtf8(s, static_cast<uint8_t>(b));
+      length[b - 0x80] = static_cast<uint8_t>(s.size());
+      std::memcpy(bytes[b - 0x80], s.data(), s.size());
+    }
+  }
+};
+const UpperHalf& Utf8OfUpperHalf() {
+  static const UpperHalf table;
+  return table;
+}
+
+}  // namespace
+
+void TextFormDetector::Feed(std::string_view bytes) {
+  if (!saw_cr_ && std::memchr(bytes.data(), '\r', bytes.size())) saw_cr_ = true;
+  if (!saw_lf_ && std::memchr(bytes.data(), '\n', bytes.size())) saw_lf_ = true;
+  if (!valid_utf8_) return;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto* end = p + bytes.size();
+  // A character cut by the end of the last piece is completed first.
+  while (pending_size_ > 0 && p < end) {
+    pending_[pending_size_++] = *p++;
+    const size_t need = Utf8SequenceLength(pending_[0]);
+    if (pending_size_ < need) continue;
+    valid_utf8_ = DecodeSequence(pending_, need) >= 0;
+    pending_size_ = 0;
+    if (!valid_utf8_) return;
+  }
+  while (p < end) {
+    // Most of a text is ASCII: eight bytes at a time while no high bit is set.
+    uint64_t word;
+    while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) p += 8;
+    if (p == end) break;
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(*p);
+    if (length == 0) {
+      valid_utf8_ = false;
+      return;
+    }
+    saw_multibyte_ = true;
+    if (static_cast<size_t>(end - p) < length) {
+      pending_size_ = static_cast<uint8_t>(end - p);
+      std::memcpy(pending_, p, pending_size_);
+      return;
+    }
+    if (DecodeSequence(p, length) < 0) {
+      valid_utf8_ = false;
+      return;
+    }
+    p += length;
+  }
+}
+
+TextForm TextFormDetector::Form() const {
+  TextForm form;
+  if (saw_lf_ && !saw_cr_) form.line_ends = LineEnds::kLineFeed;
+  // A character the text's end cuts short is no valid UTF-8.
+  if (valid_utf8_ && pending_size_ == 0 && saw_multibyte_) form.encoding = Encoding::kUtf8;
+  return form;
+}
+
+TextForm DetectFileForm(std::string_view name) {
+  TextReader reader;
+  if (!reader.Open(name)) return kDosForm;
+  TextFormDetector detector;
+  for (std::string_view span; !(span = reader.Ahead()).empty(); reader.Skip(span.size())) detector.Feed(span);
+  return reader.Failed() ? kDosForm : detector.Form();
+}
+
+TextChar CharAt(std::string_view text, size_t at, Encoding encoding) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  if (encoding == Encoding::kCp437 || lead < 0x80) return {lead, 1};
+  const size_t length = Utf8SequenceLength(lead);
+  if (length == 0 || text.size() - at < length) return {kForeignChar, 1};
+  const long cp = DecodeSequence(reinterpret_cast<const uint8_t*>(text.data() + at), length);
+  if (cp < 0) return {kForeignChar, 1};
+  return {Cp437OfCodePoint(cp), length};
+}
+
+void AppendChar(std::string& out, uint8_t cp437, Encoding encoding) {
+  if (encoding == Encoding::kCp437 || cp437 < 0x80) {
+    out.push_back(static_cast<char>(cp437));
+    return;
+  }
+  const UpperHalf& table = Utf8OfUpperHalf();
+  out.append(table.bytes[cp437 - 0x80], table.length[cp437 - 0x80]);
+}
+
+std::string InEncoding(std::string_view cp437, Encoding encoding) {
+  if (encoding == Encoding::kCp437) return std::string(cp437);
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char c : cp437) AppendChar(out, static_cast<uint8_t>(c), encoding);
+  return out;
+}
+
+size_t CharCount(std::string_view text, Encoding encoding) {
+  if (encoding == Encoding::kCp437) return text.size();
+  size_t count = 0;
+  for (size_t at = 0; at < text.size(); at += CharAt(text, at, encoding).length) ++count;
+  return count;
+}
+
+size_t BytesOfChars(std::string_view text, size_t chars, Encoding encoding) {
+  if (encoding == Encoding::kCp437) return chars < text.size() ? chars : text.size();
+  size_t at = 0;
+  for (; chars > 0 && at < text.size(); --chars) at += CharAt(text, at, encoding).length;
+  return at;
+}
+
+std::string TextForScreen(std::string_view text, Encoding encoding) {
+  if (encoding == Encoding::kCp437) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const TextChar c = CharAt(text, at, encoding);
+    out.push_back(static_cast<char>(c.code == kForeignChar ? kForeignGlyph : c.code));
+    at += c.length;
+  }
+  return out;
+}
+
+}  // namespace zorva
