@@ -63,6 +63,8 @@ void GetFilePattern() {
   for (size_t i = 1; i < params.size() && FilePattern.empty(); ++i) {
     if (params[i] == kEndOfOptions && !options_ended) {
       options_ended = true;
+    } else if (params[i] == kDosOption && !options_ended) {
+      continue;
     } else if (IsPatternParameter(params[i])) {
       FilePattern = params[i];
     }

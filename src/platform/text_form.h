@@ -88,6 +88,10 @@ std::string InEncoding(std::string_view cp437, Encoding encoding);
 size_t CharCount(std::string_view text, Encoding encoding);
 size_t BytesOfChars(std::string_view text, size_t chars, Encoding encoding);
 
+// The bytes of a piece that end with a whole character: in UTF-8, a character the piece's end
+// cuts (it continues in bytes not read yet) is left out.
+size_t WholeCharsEnd(std::string_view text, Encoding encoding);
+
 // How the screen shows a character code page 437 lacks: one cell, the small square.
 inline constexpr uint8_t kForeignGlyph = 0xFE;
 
