@@ -32,14 +32,36 @@ long DecodeSequence(const uint8_t* p, size_t length) {
   }
 }
 
+// The code page 437 byte that is the same character as each code point, for the two ranges
+// that hold every upper code page 437 character (U+00A0-U+03C6 and U+2022-U+25D9); -1 elsewhere.
+struct CodePointBytes {
+  static constexpr long kLowEnd = 0x800;  // every two-byte character
+  static constexpr long kHighStart = 0x2000;
+  static constexpr long kHighEnd = 0x2600;
+  int16_t low[kLowEnd];
+  int16_t high[kHighEnd - kHighStart];
+  CodePointBytes() {
+    for (auto& b : low) b = -1;
+    for (auto& b : high) b = -1;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const long cp = static_cast<long>(Cp437Glyph(static_cast<uint8_t>(b)));
+      if (cp < kLowEnd) low[cp] = static_cast<int16_t>(b);
+      if (cp >= kHighStart && cp < kHighEnd) high[cp - kHighStart] = static_cast<int16_t>(b);
+    }
+  }
+};
+
 // The code page 437 byte that is the same character as a code point: below 0x80 the byte
 // itself (control characters are control characters in both), from 0x80 on the byte whose PC
 // glyph it is; kForeignChar otherwise (the PC glyphs of control bytes, such as U+263A, are not
 // control characters and so are foreign in a text).
 int Cp437OfCodePoint(long cp) {
+  static const CodePointBytes table;
   if (cp < 0x80) return static_cast<int>(cp);
-  const int byte = UnicodeToCp437(static_cast<char32_t>(cp));
-  return byte >= 0x80 ? byte : kForeignChar;
+  int byte = -1;
+  if (cp < CodePointBytes::kLowEnd) byte = table.low[cp];
+  if (cp >= CodePointBytes::kHighStart && cp < CodePointBytes::kHighEnd) byte = table.high[cp - CodePointBytes::kHighStart];
+  return byte >= 0 ? byte : kForeignChar;
 }
 
 // The UTF-8 sequences of the 128 upper code page 437 bytes, made once.
