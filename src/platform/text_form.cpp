@@ -1,6 +1,11 @@
 #include "platform/text_form.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/cp437.h"
 #include "platform/text_reader.h"
@@ -87,51 +92,13 @@ const UpperHalf& Utf8OfUpperHalf() {
 void TextFormDetector::Feed(std::string_view bytes) {
   if (!saw_cr_ && std::memchr(bytes.data(), '\r', bytes.size())) saw_cr_ = true;
   if (!saw_lf_ && std::memchr(bytes.data(), '\n', bytes.size())) saw_lf_ = true;
-  if (!valid_utf8_) return;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto* end = p + bytes.size();
-  // A character cut by the end of the last piece is completed first.
-  while (pending_size_ > 0 && p < end) {
-    pending_[pending_size_++] = *p++;
-    const size_t need = Utf8SequenceLength(pending_[0]);
-    if (pending_size_ < need) continue;
-    valid_utf8_ = DecodeSequence(pending_, need) >= 0;
-    pending_size_ = 0;
-    if (!valid_utf8_) return;
-  }
-  while (p < end) {
-    // Most of a text is ASCII: eight bytes at a time while no high bit is set.
-    uint64_t word;
-    while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) p += 8;
-    if (p == end) break;
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    const size_t length = Utf8SequenceLength(*p);
-    if (length == 0) {
-      valid_utf8_ = false;
-      return;
-    }
-    saw_multibyte_ = true;
-    if (static_cast<size_t>(end - p) < length) {
-      pending_size_ = static_cast<uint8_t>(end - p);
-      std::memcpy(pending_, p, pending_size_);
-      return;
-    }
-    if (DecodeSequence(p, length) < 0) {
-      valid_utf8_ = false;
-      return;
-    }
-    p += length;
-  }
+  utf8_.Feed(bytes);
 }
 
 TextForm TextFormDetector::Form() const {
   TextForm form;
   if (saw_lf_ && !saw_cr_) form.line_ends = LineEnds::kLineFeed;
-  // A character the text's end cuts short is no valid UTF-8.
-  if (valid_utf8_ && pending_size_ == 0 && saw_multibyte_) form.encoding = Encoding::kUtf8;
+  if (utf8_.SawHighByte() && utf8_.Valid()) form.encoding = Encoding::kUtf8;
   return form;
 }
 
@@ -139,7 +106,9 @@ TextForm DetectFileForm(std::string_view name) {
   TextReader reader;
   if (!reader.Open(name)) return kDosForm;
   TextFormDetector detector;
-  for (std::string_view span; !(span = reader.Ahead()).empty(); reader.Skip(span.size())) detector.Feed(span);
+  for (std::string_view span; !detector.Decided() && !(span = reader.Ahead()).empty(); reader.Skip(span.size())) {
+    detector.Feed(span);
+  }
   return reader.Failed() ? kDosForm : detector.Form();
 }
 
