@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/utf8_validation.h"
+
 namespace zorva {
 namespace {
 
@@ -10,13 +12,9 @@ Encoding EncodingOfName(std::string_view name) { return IsUtf8Name(name) ? Encod
 }  // namespace
 
 bool IsUtf8Name(std::string_view name) {
-  for (size_t at = 0; at < name.size();) {
-    const TextChar c = CharAt(name, at, Encoding::kUtf8);
-    // Only a byte that is no valid UTF-8 is a foreign character of one byte.
-    if (c.code == kForeignChar && c.length == 1) return false;
-    at += c.length;
-  }
-  return true;
+  Utf8Validation validation;
+  validation.Feed(name);
+  return validation.Valid();
 }
 
 std::string NameForScreen(std::string_view name) { return TextForScreen(name, EncodingOfName(name)); }
