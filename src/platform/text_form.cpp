@@ -139,18 +139,45 @@ std::string InEncoding(std::string_view cp437, Encoding encoding) {
   return out;
 }
 
+size_t SkipChars(std::string_view text, size_t at, size_t max_chars, size_t& chars) {
+  chars = 0;
+  const char* const p = text.data();
+  while (at < text.size() && chars < max_chars) {
+    // Runs of ASCII, eight bytes at a time: most of a text.
+    uint64_t word;
+    if (max_chars - chars >= 8 && text.size() - at >= 8 &&
+        (std::memcpy(&word, p + at, 8), (word & 0x8080808080808080ULL) == 0)) {
+      at += 8;
+      chars += 8;
+      continue;
+    }
+    const auto lead = static_cast<uint8_t>(p[at]);
+    size_t length = 1;
+    if (lead >= 0x80) {
+      // As CharAt takes it: a byte that starts no whole valid character is one of its own.
+      const size_t sequence = Utf8SequenceLength(lead);
+      if (sequence > 1 && text.size() - at >= sequence &&
+          DecodeSequence(reinterpret_cast<const uint8_t*>(p + at), sequence) >= 0) {
+        length = sequence;
+      }
+    }
+    at += length;
+    ++chars;
+  }
+  return at;
+}
+
 size_t CharCount(std::string_view text, Encoding encoding) {
   if (encoding == Encoding::kCp437) return text.size();
-  size_t count = 0;
-  for (size_t at = 0; at < text.size(); at += CharAt(text, at, encoding).length) ++count;
-  return count;
+  size_t chars = 0;
+  SkipChars(text, 0, text.size(), chars);
+  return chars;
 }
 
 size_t BytesOfChars(std::string_view text, size_t chars, Encoding encoding) {
   if (encoding == Encoding::kCp437) return chars < text.size() ? chars : text.size();
-  size_t at = 0;
-  for (; chars > 0 && at < text.size(); --chars) at += CharAt(text, at, encoding).length;
-  return at;
+  size_t skipped = 0;
+  return SkipChars(text, 0, chars, skipped);
 }
 
 size_t WholeCharsEnd(std::string_view span, Encoding encoding) {

@@ -85,6 +85,10 @@ void AppendChar(std::string& out, uint8_t cp437, Encoding encoding);
 // Program text (code page 437) written into a text of the encoding.
 std::string InEncoding(std::string_view cp437, Encoding encoding);
 
+// Moves over at most `max_chars` UTF-8 characters of `text` from `at`, as CharAt would one by one;
+// returns where it stopped, with the number of characters passed in `chars`.
+size_t SkipChars(std::string_view text, size_t at, size_t max_chars, size_t& chars);
+
 // The number of characters in a piece of text, and the bytes of its first `chars` characters.
 size_t CharCount(std::string_view text, Encoding encoding);
 size_t BytesOfChars(std::string_view text, size_t chars, Encoding encoding);
