@@ -36,10 +36,11 @@ struct FormatPass {
 // text is printed as it is.
 std::vector<FormatPass> FormatPasses(const PrintSettingsRecord& settings, HeldRows& held);
 
-// The pages and rows of a formatted text, and where its rows start.
+// The pages and rows of a formatted text, read in the reader's form, and where its rows start.
 FormatResultRecord CountFormattedText(TextReader& text, const PrintSettingsRecord& settings);
 
-// Formats CurrentFile by the settings into "$ZORVA$1.TMP" and counts it; the other work files are
+// Formats CurrentFile by the settings into "$ZORVA$1.TMP", a text of the file's own form (widths
+// and cuts count its characters), and counts it; the other work files are
 // gone when it returns. Nothing, after telling the user, when the file cannot be read or a work
 // file cannot be written; then no work file is left.
 std::optional<FormatResultRecord> FormatForPrint(const PrintSettingsRecord& settings);
