@@ -65,9 +65,10 @@ void CutLongLines(TextReader& in, TextWriter& out, const PrintSettingsRecord& se
         skipping = false;
       }
       const std::string_view rest = std::string_view(piece).substr(next);
-      const size_t taken = BytesOfChars(rest, width + 1 - row_chars, encoding);
+      const size_t wanted = width + 1 - row_chars;
+      const size_t taken = BytesOfChars(rest, wanted, encoding);
       row.append(rest.substr(0, taken));
-      row_chars += CharCount(rest.substr(0, taken), encoding);
+      row_chars += taken < rest.size() ? wanted : CharCount(rest, encoding);
       next += taken;
       if (row_chars > width) {
         skipping = CutRow(row, width, keep_spaces, encoding, out);
@@ -191,7 +192,8 @@ bool ReportUnwritable(std::string_view name, int error) {
 
 // Passes alternate between the first two work files, so that the last one writes
 // "$ZORVA$1.TMP" and nothing is ever copied between them; the first reads the current file. Every
-// work file holds its text in the current file's form.
+// work file holds its text in the current file's form; a pass that looks at rows alone reads it by
+// its line ends only.
 bool RunPasses(const std::vector<FormatPass>& passes, const HeldRows& held) {
   const TextForm form = CurrentForm();
   std::string input = CurrentFile;
@@ -200,7 +202,7 @@ bool RunPasses(const std::vector<FormatPass>& passes, const HeldRows& held) {
     WriteMarkup(passes[i].announcement);
     TextReader in;
     if (!in.Open(input)) return ReportUnreadable(input, in.Error());
-    in.SetForm(form);
+    in.SetForm(passes[i].counts_characters ? form : RowsForm(form));
     TextWriter out;
     if (const int error = CreateWorkFile(out, output)) return ReportUnwritable(output, error);
     out.SetForm(form);
@@ -220,7 +222,7 @@ std::optional<FormatResultRecord> CountWorkFile(const PrintSettingsRecord& setti
     ReportUnreadable(WorkFile(1));
     return std::nullopt;
   }
-  text.SetForm(CurrentForm());
+  text.SetForm(RowsForm(CurrentForm()));
   FormatResultRecord format = CountFormattedText(text, settings);
   if (text.Failed()) {
     ReportUnreadable(WorkFile(1));
@@ -254,7 +256,7 @@ std::vector<FormatPass> FormatPasses(const PrintSettingsRecord& settings, HeldRo
   std::vector<FormatPass> passes;
   if (settings.CharsPerLine > 0) {
     passes.push_back({"%n  - Ridefinizione dei caratteri per riga",
-                      [settings](TextReader& in, TextWriter& out) { CutLongLines(in, out, settings); }});
+                      [settings](TextReader& in, TextWriter& out) { CutLongLines(in, out, settings); }, true});
   }
   if (MovedLoneLines(settings) > 0) {
     passes.push_back({"%n  - Spostamento delle linee da sole", [settings, &held](TextReader& in, TextWriter& out) {

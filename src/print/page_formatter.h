@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "frame/line_operation.h"
 #include "print/held_rows.h"
@@ -29,7 +30,12 @@ struct FormatResultRecord {
 struct FormatPass {
   std::string_view announcement;  // what the user is told as the pass runs
   TextFilter run;
+  bool counts_characters = false;  // it reads the text's characters; the others, its rows alone
 };
+
+// The form a text of `form` is read in where only its rows matter: by its line ends, every
+// character passing through as its bytes. Reading it is as quick as reading DOS text.
+inline TextForm RowsForm(const TextForm& form) { return {form.line_ends, Encoding::kCp437}; }
 
 // The passes the settings call for, in their order: cutting to the page width, moving lone lines
 // (the rows of a page foot held in `held` while the pass runs), numbering the pages. None when the

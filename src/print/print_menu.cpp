@@ -151,7 +151,7 @@ void PrintPages(char key, const PrintSettingsRecord& settings) {
     return;
   }
   const TextForm form = CurrentForm();
-  text.SetForm(form);
+  text.SetForm(RowsForm(form));
   const std::string& name = settings.ReportName;
   TextWriter out;
   if (const int error = OpenOutput(out, name, true)) {

@@ -17,6 +17,7 @@
 #include "platform/key_names.h"
 #include "platform/testing/test_machine.h"
 #include "print/page_formatter.h"
+#include "print/print_menu.h"
 #include "print/print_preview.h"
 #include "print/print_settings.h"
 #include "print/restore.h"
@@ -325,6 +326,32 @@ TEST(FormsPrint, TheSpoolerGetsTheSameCharactersInEveryForm) {
     const std::string spooled = spooler.Spooled();
     EXPECT_TRUE(IsValidUtf8ByIconv(spooled));
     for (const std::string& c : ForeignChars()) EXPECT_EQ(Occurrences(spooled, c), Occurrences(foreign, c)) << c;
+  }
+}
+
+// Onto the screen, each page between its progress line and its pause: the rows show the cells of
+// the DOS text, a character cut by the end of a piece read included.
+std::vector<std::string> PrintScreens(const std::string& content) {
+  WriteFile("t.txt", content);
+  // 20 rows a page, lines not cut, no lone lines, to the screen (the proposed PRN erased).
+  const std::string keys = "20\r0\r\r\r\r0\r\b\b\b\r\r\rS" + std::string(40, ' ') + "\x1b";
+  return ScreensOf(keys, [] {
+    CurrentFile = "t.txt";
+    AskSettings = true;
+    PrintOperation();
+  });
+}
+
+TEST(FormsPrint, OnTheScreenEveryFormShowsAsItsDosText) {
+  TempDir dir;
+  for (const uint32_t seed : kSeeds) {
+    const std::string text = SampleText(seed);
+    const std::vector<std::string> dos_screens = PrintScreens(text);
+    ASSERT_GT(dos_screens.size(), 20u);
+    for (const TextForm& form : kOtherForms) {
+      SCOPED_TRACE(FormName(form) + " seed " + std::to_string(seed));
+      EXPECT_TRUE(PrintScreens(InForm(text, form)) == dos_screens);
+    }
   }
 }
 
