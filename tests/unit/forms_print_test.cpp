@@ -86,6 +86,7 @@ class ScreensAtEveryKey : public KeySource {
 template <typename Operation>
 std::vector<std::string> ScreensOf(std::string_view keys, Operation operation) {
   TestMachine machine;
+  ResetProgramState();
   ScreensAtEveryKey recorder(keys);
   TheMachine().keys = &recorder;
   try {
