@@ -9,6 +9,7 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "console/tones.h"
+#include "frame/current_form.h"
 #include "frame/file_errors.h"
 #include "frame/line_operation.h"
 #include "frame/run_state.h"
@@ -20,6 +21,7 @@
 #include "platform/output_destination.h"
 #include "platform/key_names.h"
 #include "platform/text.h"
+#include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 #include "print/page_formatter.h"
@@ -93,6 +95,14 @@ char ReadPrintMenuKey() {
 
 // ---- Print runs ----
 
+// What the printed text is written as: in the characters of the text, and for a file with the
+// text's own line ends; the screen and every device take carriage return and line feed, as a
+// printer needs them.
+TextForm PrintedForm(const std::string& destination, const TextForm& text) {
+  const bool device = destination.empty() || IsDeviceName(destination);
+  return {device ? LineEnds::kCarriageReturn : text.line_ends, text.encoding};
+}
+
 // Space or 'S' goes on (printing or skipping the next page); ESC stops once confirmed with 'S'.
 char AskAtPause() {
   char key;
@@ -141,12 +151,15 @@ void PrintPages(char key, const PrintSettingsRecord& settings) {
     ReportFileError("Non posso leggere il file"_dos, WorkFile(1), text.Error());
     return;
   }
+  const TextForm form = CurrentForm();
+  text.SetForm(RowsForm(form));
   const std::string& name = settings.ReportName;
   TextWriter out;
   if (const int error = OpenOutput(out, name, true)) {
     ReportDestinationError(name, error, "Nulla è stato stampato."_dos);
     return;
   }
+  out.SetForm(PrintedForm(name, form));
   ScreenPacing pacing;
   if (!PrintText(text, out, settings, {key, LastKey == 'S'}, pacing)) {
     const int cause = out.Error();
