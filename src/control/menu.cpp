@@ -11,9 +11,11 @@
 #include "control/program_state.h"
 #include "control/selection.h"
 #include "control/start.h"
+#include "frame/current_form.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/key_names.h"
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -28,12 +30,24 @@ bool IsMenuKey(uint8_t key) { return FindMenuEntry(key) != nullptr; }
 
 std::string VersionText() { return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor); }
 
+// How the menu names a text's form: nothing for DOS text.
+std::string FormLabel(const TextForm& form) {
+  if (form.IsDos()) return "";
+  if (form.line_ends == LineEnds::kCarriageReturn) return "(UTF-8)";
+  return form.IsUtf8() ? "(UTF-8, righe LF)" : "(righe LF)";
+}
+
 void DrawHeader() {
   WriteMarkup("^C15^S01%c^C09^X75^Y01v" + VersionText());
   WriteMarkup("^X15^Y01^C02*** ^C10ZORVA^C02 - Trasforma i Testi DOS ***  di ^C10Squadra ZORVA^C14%n");
-  std::string line = GlobalMode ? "TANTI File di Testo: ^C11" + FilePattern : "File di Testo: ^C11" + CurrentFile;
-  line = CutTo(line, 80);
-  const int column = (80 - (static_cast<int>(line.size()) - 4)) / 2 + 1;
+  std::string line = GlobalMode ? "TANTI File di Testo: ^C11" + NameForScreen(FilePattern)
+                                : "File di Testo: ^C11" + NameForScreen(CurrentFile);
+  // A text that is not DOS text says so after its name, which gives way to it on a full line.
+  const std::string form = GlobalMode ? "" : FormLabel(CurrentForm());
+  const std::string tail = form.empty() ? "" : " ^C03" + form;
+  const int markup_bytes = form.empty() ? 4 : 8;
+  line = CutTo(line, 80 - (tail.size() - (markup_bytes - 4))) + tail;
+  const int column = (80 - (static_cast<int>(line.size()) - markup_bytes)) / 2 + 1;
   TheMachine().screen.MoveTo(column, 2);
   WriteMarkup(line);
   DrawSwitchLine();
@@ -68,11 +82,13 @@ void AskToFinish() {
 void RunOnEveryFile() {
   const int count = ForEachSelectedFile(
       [](const std::string& name) {
-        WriteErrorMarkup("^C15[^C04x^C15] ^C12NON POSSO MODIFICARE IL FILE DI BACK-UP \"^C13" + name + "^C12\" !%n");
+        WriteErrorMarkup("^C15[^C04x^C15] ^C12NON POSSO MODIFICARE IL FILE DI BACK-UP \"^C13" + NameForScreen(name) +
+                         "^C12\" !%n");
       },
       [](const std::string& name) {
-        WriteMarkup("^C15[^C10√^C15] USANDO IL FILE \"^C11"_dos + name + "^C15\" <<<");
-        for (size_t n = name.size(); n <= 20; ++n) WritePlain("=");
+        const std::string shown = NameForScreen(name);
+        WriteMarkup("^C15[^C10√^C15] USANDO IL FILE \"^C11"_dos + shown + "^C15\" <<<");
+        for (size_t n = shown.size(); n <= 20; ++n) WritePlain("=");
         WriteLineEnd();
         SetTextColour(15);
         RunOperation();

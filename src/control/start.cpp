@@ -7,6 +7,7 @@
 #include "frame/line_operation.h"
 #include "control/program_state.h"
 #include "control/selection.h"
+#include "frame/current_form.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
@@ -46,7 +47,9 @@ constexpr std::string_view kUsageTexts[] = {
     "aggiunga l'opzione \"^C14/Globale^C02\" (o anche solo \"^C14/G^C02\");  in tal caso%nogni "
     "operazione verrà eseguita su ^C10TUTTI^C02 i file indistintamente.%n",
     "L'opzione \"^C14/Stampa^C02\" (o \"^C14/S^C02\") fa subito eseguire solo la stampa.%nSe si "
-    "passa \"^C14/Beep^C02\" (o \"^C14/B^C02\") si abiliteranno i suoni.%n^C07%n%n%n",
+    "passa \"^C14/Beep^C02\" (o \"^C14/B^C02\") si abiliteranno i suoni.%n",
+    "Con \"^C14/Dos^C02\" (o \"^C14/D^C02\") ogni file è testo DOS (CP437, righe CR LF), anche%nse "
+    "sembra UTF-8 o ha le righe chiuse da LF.%n^C07%n%n%n",
 };
 
 // What --help adds for a Linux shell, in UTF-8.
@@ -54,6 +57,7 @@ constexpr std::string_view kShellUsage =
     "Dalla shell:\n"
     "    zorva --help           questo testo\n"
     "    zorva --version        la versione\n"
+    "    zorva --dos FILE       come /Dos\n"
     "    zorva -- -nota.txt     un file il cui nome comincia con \"-\"\n"
     "Un modello con \"*\" o \"?\" va fra virgolette, perché la shell non lo espanda:\n"
     "    zorva \"*.txt\" /G\n";
@@ -117,6 +121,7 @@ Opening ReadCommandLine(const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     if (word == kEndOfOptions) break;
     if (!IsDashOption(word)) continue;
+    if (word == kDosOption) continue;
     if (AbbreviatesLongOption(word, "help")) return Answer(kExitNormal, HelpText(), "");
     if (AbbreviatesLongOption(word, "version")) return Answer(kExitNormal, "ZORVA " + VersionNumber() + "\n", "");
     return Answer(kExitUnknownOption, "", "zorva: opzione sconosciuta '" + word + "' (zorva --help per l'uso)\n");
@@ -136,6 +141,7 @@ void StartProgram() {
   BeepEnabled = HasParameter("/Beep") || HasParameter("/B");
   PrintOnly = HasParameter("/Stampa") || HasParameter("/S");
   GlobalMode = HasParameter("/G") || HasParameter("/Globale");
+  ForceDosForm = HasParameter("/Dos") || HasParameter("/D") || HasParameter(kDosOption);
   if (HasParameter("?") || HasParameter("/?")) ShowUsage();
 }
 

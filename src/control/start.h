@@ -15,6 +15,8 @@ inline constexpr int kVersionMinor = 1;
 
 // After this word no word is an option that starts with '-' ("zorva -- -nota.txt").
 inline constexpr std::string_view kEndOfOptions = "--";
+// The shell's spelling of /Dos: every text is DOS text.
+inline constexpr std::string_view kDosOption = "--dos";
 
 // The words that start with '-', as Linux programs read them, answered before any screen:
 // "--help" prints the usage as text, "--version" the version (each also as an unambiguous

@@ -101,19 +101,6 @@ void ReadChunk(TextReader& stream, std::string& piece, bool& line_ended) {
   if (line_ended) stream.SkipLineEnd();
 }
 
-size_t WholeCharsEnd(std::string_view span, Encoding encoding) {
-  if (encoding == Encoding::kCp437) return span.size();
-  // The last character starts at most three bytes from the end.
-  for (size_t back = 1; back <= 3 && back <= span.size(); ++back) {
-    const auto byte = static_cast<uint8_t>(span[span.size() - back]);
-    if (StartsChar(static_cast<char>(byte))) {
-      const size_t length = Utf8SequenceLength(byte);
-      return length > back ? span.size() - back : span.size();
-    }
-  }
-  return span.size();
-}
-
 void AbandonLineOperation() {
   if (!g_active) return;
   g_active = false;

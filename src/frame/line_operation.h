@@ -39,10 +39,6 @@ using TextFilter = std::function<void(TextReader& in, TextWriter& out)>;
 // could not be rewritten.
 bool RewriteCurrentFile(const TextFilter& filter);
 
-// The bytes of a span that end with a whole character: in UTF-8, a character the span's end cuts
-// (it continues in bytes not read yet) is left out.
-size_t WholeCharsEnd(std::string_view span, Encoding encoding);
-
 // Hands each chunk that the reader's buffered span holds whole to take(piece, line_ended), cut as
 // ReadChunk cuts them, the piece lasting for the call, and moves the reader past them. It stops
 // where the span no longer tells what ReadChunk would: at the last bytes of a line whose line end

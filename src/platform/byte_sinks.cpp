@@ -85,7 +85,14 @@ std::optional<int> CopyInKernel(int in, int out, uint64_t size) {
 }
 
 bool ScreenSink::Write(const char* data, size_t size) {
-  TheMachine().screen.Write(std::string_view(data, size));
+  if (encoding_ == Encoding::kCp437) {
+    TheMachine().screen.Write(std::string_view(data, size));
+    return true;
+  }
+  cut_.append(data, size);
+  const size_t whole = WholeCharsEnd(cut_, encoding_);
+  TheMachine().screen.Write(TextForScreen(std::string_view(cut_).substr(0, whole), encoding_));
+  cut_.erase(0, whole);
   return true;
 }
 

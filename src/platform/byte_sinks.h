@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/text_form.h"
+
 namespace zorva {
 
 class ByteSink {
@@ -17,6 +19,9 @@ class ByteSink {
   virtual bool Close() = 0;
   // True when every piece must reach the destination at once (devices, the screen).
   virtual bool Unbuffered() const { return false; }
+  // The characters of the text written from now on; a sink that shows or converts them (the
+  // screen, the print spooler) follows it, the others pass bytes as they come.
+  virtual void SetEncoding(Encoding) {}
   int Error() const { return error_; }
 
  protected:
@@ -60,11 +65,17 @@ class StringSink : public ByteSink {
 };
 
 // The screen as a sink: bytes go through the console (7, 8, 10 and 13 act as the console says).
+// A UTF-8 text shows each character as its code page 437 cell.
 class ScreenSink : public ByteSink {
  public:
   bool Write(const char* data, size_t size) override;
   bool Close() override { return true; }
   bool Unbuffered() const override { return true; }
+  void SetEncoding(Encoding encoding) override { encoding_ = encoding; }
+
+ private:
+  Encoding encoding_ = Encoding::kCp437;
+  std::string cut_;  // the first bytes of a character whose rest comes with the next write
 };
 
 }  // namespace zorva

@@ -174,6 +174,8 @@ class ProcessSink : public ByteSink {
  public:
   ProcessSink(std::vector<std::string> arguments, bool to_utf8)
       : arguments_(std::move(arguments)), to_utf8_(to_utf8) {}
+  // A UTF-8 text reaches the spooler as it is.
+  void SetEncoding(Encoding encoding) override { text_is_utf8_ = encoding == Encoding::kUtf8; }
   ProcessSink(const ProcessSink&) = delete;
   ProcessSink& operator=(const ProcessSink&) = delete;
   ~ProcessSink() override { Close(); }
@@ -184,7 +186,7 @@ class ProcessSink : public ByteSink {
       return false;
     }
     if (error_ != 0 || (pid_ < 0 && !Start())) return false;
-    if (!to_utf8_) return WriteAllBounded(input_, data, size, error_);
+    if (!to_utf8_ || text_is_utf8_) return WriteAllBounded(input_, data, size, error_);
     const std::string text = Cp437TextToUtf8(std::string_view(data, size));
     return WriteAllBounded(input_, text.data(), text.size(), error_);
   }
@@ -208,6 +210,7 @@ class ProcessSink : public ByteSink {
 
   std::vector<std::string> arguments_;
   bool to_utf8_;
+  bool text_is_utf8_ = false;
   bool closed_ = false;
   pid_t pid_ = -1;
   int input_ = -1;

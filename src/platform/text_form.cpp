@@ -1,6 +1,11 @@
 #include "platform/text_form.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/cp437.h"
 #include "platform/text_reader.h"
@@ -32,14 +37,36 @@ long DecodeSequence(const uint8_t* p, size_t length) {
   }
 }
 
+// The code page 437 byte that is the same character as each code point, for the two ranges
+// that hold every upper code page 437 character (U+00A0-U+03C6 and U+2022-U+25D9); -1 elsewhere.
+struct CodePointBytes {
+  static constexpr long kLowEnd = 0x800;  // every two-byte character
+  static constexpr long kHighStart = 0x2000;
+  static constexpr long kHighEnd = 0x2600;
+  int16_t low[kLowEnd];
+  int16_t high[kHighEnd - kHighStart];
+  CodePointBytes() {
+    for (auto& b : low) b = -1;
+    for (auto& b : high) b = -1;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const long cp = static_cast<long>(Cp437Glyph(static_cast<uint8_t>(b)));
+      if (cp < kLowEnd) low[cp] = static_cast<int16_t>(b);
+      if (cp >= kHighStart && cp < kHighEnd) high[cp - kHighStart] = static_cast<int16_t>(b);
+    }
+  }
+};
+
 // The code page 437 byte that is the same character as a code point: below 0x80 the byte
 // itself (control characters are control characters in both), from 0x80 on the byte whose PC
 // glyph it is; kForeignChar otherwise (the PC glyphs of control bytes, such as U+263A, are not
 // control characters and so are foreign in a text).
 int Cp437OfCodePoint(long cp) {
+  static const CodePointBytes table;
   if (cp < 0x80) return static_cast<int>(cp);
-  const int byte = UnicodeToCp437(static_cast<char32_t>(cp));
-  return byte >= 0x80 ? byte : kForeignChar;
+  int byte = -1;
+  if (cp < CodePointBytes::kLowEnd) byte = table.low[cp];
+  if (cp >= CodePointBytes::kHighStart && cp < CodePointBytes::kHighEnd) byte = table.high[cp - CodePointBytes::kHighStart];
+  return byte >= 0 ? byte : kForeignChar;
 }
 
 // The UTF-8 sequences of the 128 upper code page 437 bytes, made once.
@@ -65,51 +92,13 @@ const UpperHalf& Utf8OfUpperHalf() {
 void TextFormDetector::Feed(std::string_view bytes) {
   if (!saw_cr_ && std::memchr(bytes.data(), '\r', bytes.size())) saw_cr_ = true;
   if (!saw_lf_ && std::memchr(bytes.data(), '\n', bytes.size())) saw_lf_ = true;
-  if (!valid_utf8_) return;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto* end = p + bytes.size();
-  // A character cut by the end of the last piece is completed first.
-  while (pending_size_ > 0 && p < end) {
-    pending_[pending_size_++] = *p++;
-    const size_t need = Utf8SequenceLength(pending_[0]);
-    if (pending_size_ < need) continue;
-    valid_utf8_ = DecodeSequence(pending_, need) >= 0;
-    pending_size_ = 0;
-    if (!valid_utf8_) return;
-  }
-  while (p < end) {
-    // Most of a text is ASCII: eight bytes at a time while no high bit is set.
-    uint64_t word;
-    while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) p += 8;
-    if (p == end) break;
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    const size_t length = Utf8SequenceLength(*p);
-    if (length == 0) {
-      valid_utf8_ = false;
-      return;
-    }
-    saw_multibyte_ = true;
-    if (static_cast<size_t>(end - p) < length) {
-      pending_size_ = static_cast<uint8_t>(end - p);
-      std::memcpy(pending_, p, pending_size_);
-      return;
-    }
-    if (DecodeSequence(p, length) < 0) {
-      valid_utf8_ = false;
-      return;
-    }
-    p += length;
-  }
+  utf8_.Feed(bytes);
 }
 
 TextForm TextFormDetector::Form() const {
   TextForm form;
   if (saw_lf_ && !saw_cr_) form.line_ends = LineEnds::kLineFeed;
-  // A character the text's end cuts short is no valid UTF-8.
-  if (valid_utf8_ && pending_size_ == 0 && saw_multibyte_) form.encoding = Encoding::kUtf8;
+  if (utf8_.SawHighByte() && utf8_.Valid()) form.encoding = Encoding::kUtf8;
   return form;
 }
 
@@ -117,7 +106,9 @@ TextForm DetectFileForm(std::string_view name) {
   TextReader reader;
   if (!reader.Open(name)) return kDosForm;
   TextFormDetector detector;
-  for (std::string_view span; !(span = reader.Ahead()).empty(); reader.Skip(span.size())) detector.Feed(span);
+  for (std::string_view span; !detector.Decided() && !(span = reader.Ahead()).empty(); reader.Skip(span.size())) {
+    detector.Feed(span);
+  }
   return reader.Failed() ? kDosForm : detector.Form();
 }
 
@@ -160,6 +151,19 @@ size_t BytesOfChars(std::string_view text, size_t chars, Encoding encoding) {
   size_t at = 0;
   for (; chars > 0 && at < text.size(); --chars) at += CharAt(text, at, encoding).length;
   return at;
+}
+
+size_t WholeCharsEnd(std::string_view span, Encoding encoding) {
+  if (encoding == Encoding::kCp437) return span.size();
+  // The last character starts at most three bytes from the end.
+  for (size_t back = 1; back <= 3 && back <= span.size(); ++back) {
+    const auto byte = static_cast<uint8_t>(span[span.size() - back]);
+    if (StartsChar(static_cast<char>(byte))) {
+      const size_t length = Utf8SequenceLength(byte);
+      return length > back ? span.size() - back : span.size();
+    }
+  }
+  return span.size();
 }
 
 std::string TextForScreen(std::string_view text, Encoding encoding) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8_validation.h"
+
 namespace zorva {
 
 enum class LineEnds : uint8_t {
@@ -48,14 +50,13 @@ class TextFormDetector {
  public:
   void Feed(std::string_view bytes);
   TextForm Form() const;
+  // True once no further byte can change the form: a carriage return seen, and no valid UTF-8.
+  bool Decided() const { return saw_cr_ && !utf8_.StillValid(); }
 
  private:
   bool saw_cr_ = false;
   bool saw_lf_ = false;
-  bool valid_utf8_ = true;
-  bool saw_multibyte_ = false;
-  uint8_t pending_[4] = {};  // the first bytes of a character cut by the end of a piece
-  uint8_t pending_size_ = 0;
+  Utf8Validation utf8_;
 };
 
 // The form of the text in a file, read through to its end or its first 0x1A; DOS text when it
@@ -87,6 +88,10 @@ std::string InEncoding(std::string_view cp437, Encoding encoding);
 // The number of characters in a piece of text, and the bytes of its first `chars` characters.
 size_t CharCount(std::string_view text, Encoding encoding);
 size_t BytesOfChars(std::string_view text, size_t chars, Encoding encoding);
+
+// The bytes of a piece that end with a whole character: in UTF-8, a character the piece's end
+// cuts (it continues in bytes not read yet) is left out.
+size_t WholeCharsEnd(std::string_view text, Encoding encoding);
 
 // How the screen shows a character code page 437 lacks: one cell, the small square.
 inline constexpr uint8_t kForeignGlyph = 0xFE;

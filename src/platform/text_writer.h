@@ -47,7 +47,10 @@ class TextWriter {
   // Carriage return and line feed, or a line feed for a text of line feeds.
   void WriteLineEnd() { Write(form_.LineEnd()); }
   // The form of the text written (DOS text until told).
-  void SetForm(TextForm form) { form_ = form; }
+  void SetForm(TextForm form) {
+    form_ = form;
+    if (sink_) sink_->SetEncoding(form.encoding);
+  }
   const TextForm& Form() const { return form_; }
 
   // Sends buffered bytes on; returns Ok().

@@ -15,6 +15,7 @@
 #include "frame/work_files.h"
 #include "platform/devices.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/file_removal.h"
 #include "platform/output_destination.h"
 #include "platform/key_names.h"
@@ -38,7 +39,7 @@ std::string Number(uint64_t value, size_t width = 0) {
 // What the menu calls the destination; the device layer decides what a name is.
 std::string DestinationText(const std::string& name) {
   if (name.empty()) return "video";
-  if (!IsDeviceName(name)) return name + ": file";
+  if (!IsDeviceName(name)) return NameForScreen(name) + ": file";
   if (name == "NUL") return name + ": nulla";
   if (name.starts_with("COM")) return name + ": seriale";
   return name + ": stampante";

@@ -14,6 +14,7 @@
 #include "frame/selected_files.h"
 #include "transform/span_filters.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/machine.h"
 #include "platform/text.h"
 #include "transform/replace_pairs.h"
@@ -67,9 +68,10 @@ void LoadHtmlCommands() {
   if (OpenCompanionFile(file, name)) {
     ReadHtmlCommands(file);
   } else {
-    LogError("!!! ERRORE !!! Impossibile aprire il file contenente i comandi HTML (\"" + name + "\")");
+    const std::string shown = NameForScreen(name);
+    LogError("!!! ERRORE !!! Impossibile aprire il file contenente i comandi HTML (\"" + shown + "\")");
     WriteMarkup("%n^C12!!! ERRORE !!!^C15%nImpossibile aprire il file contenente i ^C13comandi HTML^C15%n(\"");
-    WritePlain(name);  // shown as it is: a name may hold '^' or '%'
+    WritePlain(shown);  // not markup: a name may hold '^' or '%'
     WriteMarkup("\")%n");
     ReadKeyPair();
   }

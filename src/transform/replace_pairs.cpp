@@ -10,12 +10,14 @@
 
 #include "console/keyboard.h"
 #include "console/markup.h"
+#include "console/name_field.h"
 #include "console/prompts.h"
 #include "frame/file_errors.h"
 #include "frame/line_operation.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/text.h"
 #include "transform/pair_passes.h"
 
@@ -39,7 +41,7 @@ PairSettings AskPairSettings(const PairSettings&) {
       "  \"^C15StringaDaSostituire   StringaConCuiSostituire^C11\" [separate da uno o più "
       "^C10spazi^C11;%n  per inserire il carattere di ^C10spazio^C11 nelle stringhe, usare "
       "\"^C10_^C11\"])%n  >^C14"_dos);
-  LineEditor(settings.PairFileName, false, EditableChars, kPairFileNameCapacity, WidthToEdge(), 0, 0);
+  EditName(settings.PairFileName, false, kPairFileNameCapacity);
   WriteMarkup("^C11");
   return settings;
 }
@@ -385,7 +387,7 @@ void ReplaceFromPairFile(const PairSettings& settings) {
   const std::string& name = settings.PairFileName;
   TextReader file;
   if (!OpenCompanionFile(file, name)) {
-    ShowWarning("Non Trovo il File \"" + name + "\"");
+    ShowWarning("Non Trovo il File \"" + NameForScreen(name) + "\"");
     return;
   }
   const bool read_whole = LoadPairs(PairList, file);
