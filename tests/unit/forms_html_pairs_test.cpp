@@ -26,7 +26,6 @@ using testing::FilteredInForm;
 using testing::ForeignChars;
 using testing::GeneratedDosText;
 using testing::GeneratedUtf8TextWithForeignChars;
-using testing::InForm;
 using testing::IsValidUtf8ByIconv;
 using testing::kOtherForms;
 using testing::kUtf8Form;
