@@ -112,9 +112,8 @@ TextForm DetectFileForm(std::string_view name) {
   return reader.Failed() ? kDosForm : detector.Form();
 }
 
-TextChar CharAt(std::string_view text, size_t at, Encoding encoding) {
+TextChar Utf8CharAt(std::string_view text, size_t at) {
   const auto lead = static_cast<uint8_t>(text[at]);
-  if (encoding == Encoding::kCp437 || lead < 0x80) return {lead, 1};
   const size_t length = Utf8SequenceLength(lead);
   if (length == 0 || text.size() - at < length) return {kForeignChar, 1};
   const long cp = DecodeSequence(reinterpret_cast<const uint8_t*>(text.data() + at), length);
@@ -139,17 +138,44 @@ std::string InEncoding(std::string_view cp437, Encoding encoding) {
   return out;
 }
 
+namespace {
+
+// The number of characters in the sixteen bytes at p when they are ASCII and whole two-byte
+// characters only (the characters of Western text), or 0 for anything else.
+size_t CharsInWesternBlock(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  if (high == 0) return 16;
+  // As signed bytes, continuations (0x80-0xBF) are below -64, two-byte leads (0xC2-0xDF)
+  // between -63 and -32.
+  const unsigned continuations =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(-64))));
+  const unsigned leads = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)))));
+  // Every lead followed by one continuation, every continuation after a lead, the last byte no lead.
+  if ((continuations | leads) != high || (leads & 0x8000) != 0 || continuations != leads << 1) return 0;
+  return 16 - static_cast<size_t>(std::popcount(continuations));
+#else
+  (void)p;
+  return 0;
+#endif
+}
+
+}  // namespace
+
 size_t SkipChars(std::string_view text, size_t at, size_t max_chars, size_t& chars) {
   chars = 0;
   const char* const p = text.data();
   while (at < text.size() && chars < max_chars) {
-    // Runs of ASCII, eight bytes at a time: most of a text.
-    uint64_t word;
-    if (max_chars - chars >= 8 && text.size() - at >= 8 &&
-        (std::memcpy(&word, p + at, 8), (word & 0x8080808080808080ULL) == 0)) {
-      at += 8;
-      chars += 8;
-      continue;
+    // Sixteen bytes at a time while they hold no more characters than are due.
+    if (text.size() - at >= 16) {
+      const size_t block = CharsInWesternBlock(p + at);
+      if (block != 0 && block <= max_chars - chars) {
+        at += 16;
+        chars += block;
+        continue;
+      }
     }
     const auto lead = static_cast<uint8_t>(p[at]);
     size_t length = 1;
@@ -193,16 +219,26 @@ size_t WholeCharsEnd(std::string_view span, Encoding encoding) {
   return span.size();
 }
 
-std::string TextForScreen(std::string_view text, Encoding encoding) {
-  if (encoding == Encoding::kCp437) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
+void ToScreenCells(std::string& text) {
+  size_t to = 0;
   for (size_t at = 0; at < text.size();) {
-    const TextChar c = CharAt(text, at, encoding);
-    out.push_back(static_cast<char>(c.code == kForeignChar ? kForeignGlyph : c.code));
+    const auto byte = static_cast<uint8_t>(text[at]);
+    if (byte < 0x80) {  // ASCII stays, moved down over what the characters before it gave up
+      text[to++] = static_cast<char>(byte);
+      ++at;
+      continue;
+    }
+    const TextChar c = Utf8CharAt(text, at);
+    text[to++] = static_cast<char>(c.code == kForeignChar ? kForeignGlyph : c.code);
     at += c.length;
   }
-  return out;
+  text.resize(to);
+}
+
+std::string TextForScreen(std::string_view text, Encoding encoding) {
+  std::string cells(text);
+  if (encoding == Encoding::kUtf8) ToScreenCells(cells);
+  return cells;
 }
 
 }  // namespace zorva

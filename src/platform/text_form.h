@@ -75,8 +75,15 @@ struct TextChar {
   size_t length;  // bytes of the character in the text, at least one
 };
 
+// The UTF-8 character that starts at text[at], a byte of 0x80 or more.
+TextChar Utf8CharAt(std::string_view text, size_t at);
+
 // The character that starts at text[at] in the encoding.
-TextChar CharAt(std::string_view text, size_t at, Encoding encoding);
+inline TextChar CharAt(std::string_view text, size_t at, Encoding encoding) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  if (encoding == Encoding::kCp437 || lead < 0x80) return {lead, 1};
+  return Utf8CharAt(text, at);
+}
 
 // The code page 437 byte as a character of the encoding, appended to `out`: bytes below 0x80 are
 // themselves in both; the others their UTF-8 character in UTF-8.
@@ -103,6 +110,8 @@ inline constexpr uint8_t kForeignGlyph = 0xFE;
 // A piece of text as the screen's code page 437 cells: a UTF-8 character by its own glyph, one
 // code page 437 lacks as kForeignGlyph.
 std::string TextForScreen(std::string_view text, Encoding encoding);
+// The same in place, for UTF-8 text (never longer than the text).
+void ToScreenCells(std::string& utf8);
 
 // The length of the UTF-8 character that starts with `lead`, 0 for a byte no character starts
 // with (a continuation byte, an overlong lead, a lead beyond U+10FFFF).

@@ -40,7 +40,7 @@ class ShownLines {
     text_.TakeLineChars(line.text, kLineCapacity);
     if (!text_.AtEol()) PassOverRestOfLine();
     text_.SkipLineEnd();
-    if (utf8_) line.text = TextForScreen(line.text, Encoding::kUtf8);
+    if (utf8_) ToScreenCells(line.text);
     ++number_;
     line.number = with_numbers_ ? number_ : 0;
     const size_t room = with_numbers_ ? kNumberedRoom : kPlainRoom;

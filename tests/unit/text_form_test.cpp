@@ -142,6 +142,23 @@ TEST(TextChar, CountsAndCutsCharactersNotBytes) {
   EXPECT_EQ(WholeCharsEnd("ab\xE2\x82", Encoding::kCp437), 4u);
 }
 
+TEST(TextChar, SkippedInBulkAsOneByOne) {
+  std::mt19937 rng(11);
+  static const char* const kPieces[] = {"a", "bc d", "\xC3\xA9", "\xC2\xA0", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                        "\xC3", "\xA9", "\xC0\x80", "\xED\xA0\x80", "0123456789abcdef"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    while (text.size() < rng() % 90) text += kPieces[rng() % (rng() % 3 == 0 ? 11 : 4)];
+    const size_t max = rng() % 60;
+    size_t at = 0;
+    size_t walked = 0;
+    for (; at < text.size() && walked < max; ++walked) at += CharAt(text, at, Encoding::kUtf8).length;
+    size_t chars = 0;
+    EXPECT_EQ(SkipChars(text, 0, max, chars), at) << ::testing::PrintToString(text) << " " << max;
+    EXPECT_EQ(chars, walked);
+  }
+}
+
 // The chunks of a text, cut from buffered spans where they can be and read one by one otherwise.
 std::vector<std::pair<std::string, bool>> Chunks(const std::string& text, const TextForm& form, bool from_spans) {
   TextReader in;
