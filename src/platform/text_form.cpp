@@ -140,6 +140,15 @@ std::string InEncoding(std::string_view cp437, Encoding encoding) {
 
 namespace {
 
+// The bits set in a 16-bit mask, by arithmetic: a popcount call would need the compiler's
+// support library on processors without the instruction.
+size_t CountOnes16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555);
+  x = (x & 0x3333) + ((x >> 2) & 0x3333);
+  x = (x + (x >> 4)) & 0x0F0F;
+  return (x + (x >> 8)) & 0x1F;
+}
+
 // The number of characters in the sixteen bytes at p when they are ASCII and whole two-byte
 // characters only (the characters of Western text), or 0 for anything else.
 size_t CharsInWesternBlock(const char* p) {
@@ -155,7 +164,7 @@ size_t CharsInWesternBlock(const char* p) {
       _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)))));
   // Every lead followed by one continuation, every continuation after a lead, the last byte no lead.
   if ((continuations | leads) != high || (leads & 0x8000) != 0 || continuations != leads << 1) return 0;
-  return 16 - static_cast<size_t>(std::popcount(continuations));
+  return 16 - CountOnes16(continuations);
 #else
   (void)p;
   return 0;
