@@ -19,8 +19,7 @@ void ForEachChar(std::string_view piece, Encoding encoding, Visit visit) {
     return;
   }
   for (size_t at = 0; at < piece.size();) {
-    const auto lead = static_cast<uint8_t>(piece[at]);
-    const TextChar c = lead < 0x80 ? TextChar{lead, 1} : CharAt(piece, at, encoding);
+    const TextChar c = CharAt(piece, at, encoding);
     visit(c.code, piece.substr(at, c.length));
     at += c.length;
   }
