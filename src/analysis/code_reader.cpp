@@ -45,48 +45,99 @@ unsigned BytesBeforeHigh(uint64_t high) {
                                                                           : std::countl_zero(high)) / 8;
 }
 
-// The ASCII bytes at the start of `size` bytes copied to `out`, each line feed as a carriage
-// return when asked; gives how many. Eight bytes at a time: those after the first byte from 0x80
-// on are copied too, and written again by what comes after them.
-size_t CopyAsciiPlain(const char* in, size_t size, char* out, bool line_feeds) {
+char CodeByte(int code) { return code == kForeignChar ? kForeignCode : static_cast<char>(code); }
+
+// A UTF-8 character of two bytes at in[k] (of `size`): its code put in `code`. False for any
+// other character.
+inline bool TakeTwoByteChar(const char* in, size_t k, size_t size, const int16_t* two_byte_codes, char& code) {
+  const auto lead = static_cast<uint8_t>(in[k]);
+  if (lead < 0xC2 || lead >= 0xE0 || k + 1 == size || StartsChar(in[k + 1])) return false;
+  code = CodeByte(two_byte_codes[(lead & 0x1Fu) << 6 | (static_cast<uint8_t>(in[k + 1]) & 0x3Fu)]);
+  return true;
+}
+
+// Eight bytes at a time: every byte is copied, those after the first one from 0x80 on written
+// again by what comes after them.
+size_t DecodeRunPlain(const char* in, size_t size, char* out, size_t& produced, bool line_feeds,
+                      const int16_t* two_byte_codes) {
   size_t k = 0;
-  for (; size - k >= 8; k += 8) {
+  size_t n = 0;
+  while (size - k >= 8) {
     uint64_t eight;
     std::memcpy(&eight, in + k, 8);
     const uint64_t high = eight & (0x80 * kOnes);
     if (line_feeds) eight = LineFeedsAsReturns(eight);
-    std::memcpy(out + k, &eight, 8);
-    if (high != 0) return k + BytesBeforeHigh(high);
+    std::memcpy(out + n, &eight, 8);
+    if (high == 0 || two_byte_codes == nullptr) {
+      k += 8;
+      n += 8;
+      continue;
+    }
+    const unsigned ascii = BytesBeforeHigh(high);
+    k += ascii;
+    n += ascii;
+    if (!TakeTwoByteChar(in, k, size, two_byte_codes, out[n])) break;
+    k += 2;
+    ++n;
   }
-  for (; k < size && static_cast<uint8_t>(in[k]) < 0x80; ++k) out[k] = line_feeds && in[k] == '\n' ? '\r' : in[k];
+  while (k < size && size - k < 8) {
+    const auto byte = static_cast<uint8_t>(in[k]);
+    if (byte < 0x80 || two_byte_codes == nullptr) {
+      out[n++] = line_feeds && byte == '\n' ? '\r' : static_cast<char>(byte);
+      ++k;
+    } else if (TakeTwoByteChar(in, k, size, two_byte_codes, out[n])) {
+      k += 2;
+      ++n;
+    } else {
+      break;
+    }
+  }
+  produced = n;
   return k;
 }
 
 #ifdef ZORVA_CODES_AVX2
 // The same, 32 bytes at a time.
-__attribute__((target("avx2"))) size_t CopyAsciiAvx2(const char* in, size_t size, char* out, bool line_feeds) {
+__attribute__((target("avx2"))) size_t DecodeRunAvx2(const char* in, size_t size, char* out, size_t& produced,
+                                                     bool line_feeds, const int16_t* two_byte_codes) {
   const __m256i feed = _mm256_set1_epi8('\n');
   const __m256i feed_to_return = _mm256_set1_epi8('\r' - '\n');
   size_t k = 0;
-  for (; size - k >= 32; k += 32) {
+  size_t n = 0;
+  while (size - k >= 32) {
     __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
     const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(x));
     if (line_feeds) x = _mm256_add_epi8(x, _mm256_and_si256(_mm256_cmpeq_epi8(x, feed), feed_to_return));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), x);
-    if (high != 0) return k + static_cast<size_t>(std::countr_zero(high));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), x);
+    if (high == 0 || two_byte_codes == nullptr) {
+      k += 32;
+      n += 32;
+      continue;
+    }
+    const auto ascii = static_cast<size_t>(std::countr_zero(high));
+    k += ascii;
+    n += ascii;
+    if (!TakeTwoByteChar(in, k, size, two_byte_codes, out[n])) {
+      produced = n;
+      return k;
+    }
+    k += 2;
+    ++n;
   }
-  return k + CopyAsciiPlain(in + k, size - k, out + k, line_feeds);
+  size_t tail = 0;
+  k += DecodeRunPlain(in + k, size - k, out + n, tail, line_feeds, two_byte_codes);
+  produced = n + tail;
+  return k;
 }
 #endif
 
-CodeReader::CopyAscii CopyAsciiForThisProcessor() {
+CodeReader::DecodeRun DecodeRunForThisProcessor() {
 #ifdef ZORVA_CODES_AVX2
-  if (__builtin_cpu_supports("avx2")) return CopyAsciiAvx2;
+  if (__builtin_cpu_supports("avx2")) return DecodeRunAvx2;
 #endif
-  return CopyAsciiPlain;
+  return DecodeRunPlain;
 }
 
-char CodeByte(int code) { return code == kForeignChar ? kForeignCode : static_cast<char>(code); }
 
 }  // namespace
 
@@ -94,19 +145,10 @@ CodeReader::CodeReader(TextReader& text)
     : text_(text),
       encoding_(text.Form().encoding),
       line_feeds_(text.Form().line_ends == LineEnds::kLineFeed),
-      copy_ascii_(CopyAsciiForThisProcessor()),
+      decode_run_(DecodeRunForThisProcessor()),
       codes_(std::make_unique<char[]>(kPiece)) {
   static const TwoByteCodes table;
   two_byte_codes_ = table.code.data();
-}
-
-__attribute__((always_inline)) inline TextChar CodeReader::CodeAt(std::string_view bytes, size_t at) const {
-  const auto lead = static_cast<uint8_t>(bytes[at]);
-  if (encoding_ == Encoding::kCp437) return {lead, 1};
-  if (lead >= 0xC2 && lead < 0xE0 && at + 1 < bytes.size() && !StartsChar(bytes[at + 1])) {
-    return {two_byte_codes_[(lead & 0x1Fu) << 6 | (static_cast<uint8_t>(bytes[at + 1]) & 0x3Fu)], 2};
-  }
-  return CharAt(bytes, at, encoding_);
 }
 
 void CodeReader::Decode() {
@@ -121,15 +163,16 @@ void CodeReader::Decode() {
     return;
   }
   char* const out = codes_.get();
+  const int16_t* const two_byte_codes = encoding_ == Encoding::kUtf8 ? two_byte_codes_ : nullptr;
   size_t at = 0;
   size_t n = 0;
   for (;;) {
     // A character gives one code, so the codes never get ahead of the bytes.
-    const size_t ascii = copy_ascii_(bytes.data() + at, bytes.size() - at, out + n, line_feeds_);
-    at += ascii;
-    n += ascii;
+    size_t produced = 0;
+    at += decode_run_(bytes.data() + at, bytes.size() - at, out + n, produced, line_feeds_, two_byte_codes);
+    n += produced;
     if (at == bytes.size()) break;
-    const TextChar c = CodeAt(bytes, at);
+    const TextChar c = CharAt(bytes, at, encoding_);  // of three or four bytes, or no character
     out[n++] = CodeByte(c.code);
     at += c.length;
   }
@@ -145,7 +188,7 @@ void CodeReader::DecodeCutChar() {
   }
   // Bytes that make no character are each a foreign character of their own.
   for (size_t at = 0; at < bytes.size();) {
-    const TextChar c = CodeAt(bytes, at);
+    const TextChar c = CharAt(bytes, at, encoding_);
     codes_[size_++] = CodeByte(c.code);
     at += c.length;
   }

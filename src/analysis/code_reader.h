@@ -20,9 +20,12 @@ inline constexpr char kForeignCode = 0x00;
 
 class CodeReader {
  public:
-  // Copies the ASCII bytes at the start of `size` bytes, line feeds as carriage returns when
-  // asked, and gives how many.
-  using CopyAscii = size_t (*)(const char* in, size_t size, char* out, bool line_feeds);
+  // Decodes the run of characters at the start of `size` bytes that can be taken in blocks (in
+  // UTF-8 ASCII and two-byte characters, by their codes in two_byte_codes; in code page 437,
+  // two_byte_codes null, every byte), line feeds as carriage returns when asked: gives the bytes
+  // read, the codes written in `produced`.
+  using DecodeRun = size_t (*)(const char* in, size_t size, char* out, size_t& produced, bool line_feeds,
+                               const int16_t* two_byte_codes);
 
   // The text is read in its form (text.Form()), from where it stands.
   explicit CodeReader(TextReader& text);
@@ -42,8 +45,6 @@ class CodeReader {
   void Decode();
   // One character whose bytes the reader's buffer cuts: taken byte by byte across the refill.
   void DecodeCutChar();
-  // The code of the character at bytes[at], and its length in bytes.
-  TextChar CodeAt(std::string_view bytes, size_t at) const;
 
   static constexpr size_t kPiece = 64 * 1024;
 
@@ -51,7 +52,7 @@ class CodeReader {
   Encoding encoding_;
   bool line_feeds_ = false;  // lines end at line feeds, given as carriage returns
   const int16_t* two_byte_codes_;  // the code of each two-byte character, by its 11 bits
-  CopyAscii copy_ascii_;           // the fastest this processor has
+  DecodeRun decode_run_;           // the fastest this processor has
   std::unique_ptr<char[]> codes_;  // kPiece codes
   size_t pos_ = 0;
   size_t size_ = 0;
