@@ -56,8 +56,8 @@ inline bool TakeTwoByteChar(const char* in, size_t k, size_t size, const int16_t
   return true;
 }
 
-// Eight bytes at a time: every byte is copied, those after the first one from 0x80 on written
-// again by what comes after them.
+// A DecodeRun eight bytes at a time: the eight are copied whole, and those after the first byte
+// from 0x80 on are written again by what comes after it.
 size_t DecodeRunPlain(const char* in, size_t size, char* out, size_t& produced, bool line_feeds,
                       const int16_t* two_byte_codes) {
   size_t k = 0;
@@ -167,7 +167,6 @@ void CodeReader::Decode() {
   size_t at = 0;
   size_t n = 0;
   for (;;) {
-    // A character gives one code, so the codes never get ahead of the bytes.
     size_t produced = 0;
     at += decode_run_(bytes.data() + at, bytes.size() - at, out + n, produced, line_feeds_, two_byte_codes);
     n += produced;
