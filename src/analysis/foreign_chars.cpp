@@ -1,8 +1,10 @@
 #include "analysis/foreign_chars.h"
 
+#include <cstdio>
 #include <string>
 
 #include "analysis/char_sets.h"
+#include "analysis/text_chars.h"
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "platform/file_names.h"
@@ -16,11 +18,46 @@ constexpr std::string_view kForeignIntro =
 
 const CharSet kShownAsSpace = {0, 7, 8, 10, 13, 127, 255};
 
-void WriteForeignLine(TextWriter& report, uint8_t c, int64_t line) {
+// The code point of a character code page 437 lacks, from its bytes; U+FFFD, the replacement
+// character, for a byte that is no UTF-8 character (the only foreign character of one byte).
+uint32_t CodePointOf(std::string_view bytes) {
+  if (bytes.size() == 1) return 0xFFFD;
+  uint32_t code_point = static_cast<uint8_t>(bytes[0]) & (0x7Fu >> bytes.size());
+  for (const char byte : bytes.substr(1)) code_point = code_point << 6 | (static_cast<uint8_t>(byte) & 0x3Fu);
+  return code_point;
+}
+
+// As U+20AC: at least four hexadecimal digits.
+std::string CodePointText(uint32_t code_point) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code_point));
+  return text;
+}
+
+// What the report shows for a character code page 437 lacks: the character itself, or a space
+// for those that would move the cursor as the control bytes do (the C1 controls, the line and
+// paragraph separators); the replacement character for a byte that is no character.
+std::string ShownForeignCharacter(std::string_view bytes, uint32_t code_point) {
+  if (code_point == 0xFFFD) return "\xEF\xBF\xBD";
+  if ((code_point >= 0x80 && code_point < 0xA0) || code_point == 0x2028 || code_point == 0x2029) return " ";
+  return std::string(bytes);
+}
+
+// One report line: the code (a character code page 437 lacks by its code point) and the
+// character shown, in the report's encoding.
+void WriteForeignLine(TextWriter& report, int code, std::string_view bytes, int64_t line) {
   report.Write("Codice ASCII=");
-  report.Write(NumberText(c, 3));
-  report.Write("  Carattere=");
-  report.Put(ShownCharacter(c));
+  if (code == kForeignChar) {
+    const uint32_t code_point = CodePointOf(bytes);
+    report.Write(CodePointText(code_point));
+    report.Write("  Carattere=");
+    report.Write(ShownForeignCharacter(bytes, code_point));
+  } else {
+    report.Write(NumberText(code, 3));
+    report.Write("  Carattere=");
+    const char shown = ShownCharacter(static_cast<uint8_t>(code));
+    WriteProgramText(report, std::string_view(&shown, 1));
+  }
   report.Write("  alla Riga ");
   report.Write(NumberText(line, 5));
   report.WriteLineEnd();
@@ -43,7 +80,7 @@ void WriteForeignChars(TextReader& text, TextWriter& report, const ForeignSettin
                        std::string_view file_name, const Progress& progress) {
   const CharSet& valid = settings.ValidSet;
   report.Write("I caratteri ESTRANEI all'insieme \"");
-  report.Write(SetToString(valid));
+  WriteProgramText(report, SetToString(valid));
   report.Write("\"");
   report.WriteLineEnd();
   report.Write("in \"");
@@ -53,24 +90,23 @@ void WriteForeignChars(TextReader& text, TextWriter& report, const ForeignSettin
   int64_t invalid = 0;
   int64_t line = 0;
   bool line_ended = true;
-  std::string chunk;
-  while (!text.AtEnd()) {
+  const Encoding encoding = text.Form().encoding;
+  ForEachChunk(text, [&](std::string_view chunk, bool ends_line) {
     if (line_ended) ++line;
-    ReadChunk(text, chunk, line_ended);
-    for (const char byte : chunk) {
-      const auto c = static_cast<uint8_t>(byte);
+    line_ended = ends_line;
+    ForEachChar(chunk, encoding, [&](int code, std::string_view bytes) {
       ++examined;
-      if (!valid.Has(c)) {
+      if (code == kForeignChar || !valid.Has(static_cast<uint8_t>(code))) {
         if (invalid == 0) {
           report.Write("SONO:");
           report.WriteLineEnd();
         }
-        WriteForeignLine(report, c, line);
+        WriteForeignLine(report, code, bytes, line);
         ++invalid;
       }
       progress.Update(examined, invalid);
-    }
-  }
+    });
+  });
   progress.Finish(examined, invalid);
   if (invalid == 0) {
     report.Write(" NON ESISTONO !");

@@ -7,6 +7,7 @@
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/name_field.h"
+#include "frame/current_form.h"
 #include "frame/file_errors.h"
 #include "frame/report_name.h"
 #include "frame/run_state.h"
@@ -57,14 +58,18 @@ void Report::AddFileRecord(std::string_view counter_header, const BoundRecordWri
     WriteMarkup("^C14Il file \"^C13"_dos + NameForScreen(CurrentFile) + "^C14\" è il rapporto stesso: non lo esamino.^C15%n"_dos);
     return;
   }
+  // The record is written in the form of the text it tells of.
+  const TextForm form = CurrentForm();
   TextWriter report;
   if (!OpenOrTell(report, true)) return;
+  report.SetForm(form);
   TextReader text;
   if (!text.Open(CurrentFile)) {
     ReportFileError("Non posso leggere il file"_dos, CurrentFile, text.Error());
     CloseOrTell(report);
     return;
   }
+  text.SetForm(form);
   const bool show_counters = !name_.empty();
   if (show_counters) WriteMarkup(counter_header);
   write_record(text, report, CurrentFile, show_counters ? RunningCounters(7, 10) : Progress());

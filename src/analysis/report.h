@@ -29,9 +29,10 @@ class Report {
   // A report that cannot be made is told, and the files of this menu choice are then passed over.
   void Start(std::string name);
 
-  // Adds CurrentFile's record. When the report is not the screen, the counter header is shown and
-  // the counters below it. A current file that is the report itself (made by this very choice) is
-  // passed over with a notice; once the report could not be written, every later file is.
+  // Adds CurrentFile's record, read and written in the text's form (a UTF-8 text's record in
+  // UTF-8, a DOS text's in DOS text). When the report is not the screen, the counter header is
+  // shown and the counters below it. A current file that is the report itself (made by this very
+  // choice) is passed over with a notice; once the report could not be written, every later file is.
   template <typename Settings>
   void AddRecord(std::string_view counter_header, RecordWriter<Settings> write_record, const Settings& settings) {
     AddFileRecord(counter_header, [write_record, &settings](TextReader& text, TextWriter& report,

@@ -1,12 +1,17 @@
 #include "analysis/scramble.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "analysis/text_chars.h"
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "console/tones.h"
+#include "frame/current_form.h"
 #include "frame/file_errors.h"
 #include "frame/line_operation.h"
 #include "frame/run_state.h"
@@ -77,17 +82,80 @@ uint8_t ReadOneOf(std::string_view keys) {
   }
 }
 
-// Line ends are not transformed and not counted; each line is written with CR LF.
-ByteSums TransformLines(TextReader& in, TextWriter& out, Transform transform) {
+// The characters of a line of a UTF-8 text transformed: a code page 437 character by its code,
+// written as the character of the code it becomes, so that the copy is the UTF-8 text of the DOS
+// text's copy; a character code page 437 lacks is copied as it is. The sums add the codes, as
+// they add a DOS text's bytes, and a foreign character's bytes in both.
+class CharTransform {
+ public:
+  CharTransform(uint8_t method, bool scramble) {
+    for (unsigned c = 0; c < 256; ++c) {
+      const auto b = static_cast<uint8_t>(c);
+      code_[c] = scramble ? ScrambleByte(b, method) : UnscrambleByte(b, method);
+      std::string bytes;
+      AppendChar(bytes, code_[c], Encoding::kUtf8);
+      bytes.copy(utf8_[c].bytes, bytes.size());
+      utf8_[c].length = static_cast<uint8_t>(bytes.size());
+    }
+  }
+  void Apply(std::string_view chunk, std::string& out, ByteSums& sums) const {
+    // A character of one byte becomes one of up to three, any other one of up to as many bytes.
+    out.resize(3 * chunk.size());
+    char* end = out.data();
+    ForEachChar(chunk, Encoding::kUtf8, [&](int code, std::string_view bytes) {
+      if (code == kForeignChar) {
+        end = std::copy(bytes.begin(), bytes.end(), end);
+        for (const char byte : bytes) {
+          sums.read += static_cast<uint8_t>(byte);
+          sums.written += static_cast<uint8_t>(byte);
+        }
+        return;
+      }
+      sums.read += static_cast<uint32_t>(code);
+      sums.written += code_[code];
+      // Three bytes written whatever the length: the next character writes over the others.
+      std::memcpy(end, utf8_[code].bytes, 3);
+      end += utf8_[code].length;
+    });
+    out.resize(static_cast<size_t>(end - out.data()));
+  }
+
+ private:
+  std::array<uint8_t, 256> code_{};
+  struct Utf8Char {
+    char bytes[3] = {};
+    uint8_t length = 0;
+  };
+  std::array<Utf8Char, 256> utf8_{};  // the character of each transformed code
+};
+
+// Line ends are not transformed and not counted; each line is written with the form's line end.
+// change(chunk, sums) gives what a chunk becomes.
+template <typename Change>
+ByteSums TransformLines(TextReader& in, TextWriter& out, Change change) {
   ByteSums sums;
   std::string chunk;
-  bool line_ended = false;
-  while (!in.AtEnd()) {
-    ReadChunk(in, chunk, line_ended);
-    transform(reinterpret_cast<uint8_t*>(chunk.data()), chunk.size(), sums);
-    WriteChunk(out, chunk, line_ended);
-  }
+  ForEachChunk(in, [&](std::string_view piece, bool line_ended) {
+    chunk.assign(piece);
+    WriteChunk(out, change(chunk, sums), line_ended);
+  });
   return sums;
+}
+
+ByteSums TransformLines(TextReader& in, TextWriter& out, uint8_t method, bool scramble) {
+  if (in.Form().IsUtf8()) {
+    const CharTransform chars(method, scramble);
+    std::string changed;
+    return TransformLines(in, out, [&](const std::string& chunk, ByteSums& sums) -> std::string_view {
+      chars.Apply(chunk, changed, sums);
+      return changed;
+    });
+  }
+  const Transform transform = TransformFor(method, scramble);
+  return TransformLines(in, out, [transform](std::string& chunk, ByteSums& sums) -> std::string_view {
+    transform(reinterpret_cast<uint8_t*>(chunk.data()), chunk.size(), sums);
+    return chunk;
+  });
 }
 
 // Every byte up to the physical end, line ends and 0x1A included: the output is as long as the input.
@@ -104,8 +172,8 @@ ByteSums TransformAllBytes(TextReader& in, TextWriter& out, Transform transform)
 }
 
 ByteSums Transformed(TextReader& in, TextWriter& out, const ScrambleSettings& settings, bool scramble) {
-  const Transform transform = TransformFor(settings.ScrambleMethod, scramble);
-  return settings.ScrambleMode == 'L' ? TransformLines(in, out, transform) : TransformAllBytes(in, out, transform);
+  if (settings.ScrambleMode == 'L') return TransformLines(in, out, settings.ScrambleMethod, scramble);
+  return TransformAllBytes(in, out, TransformFor(settings.ScrambleMethod, scramble));
 }
 
 ScrambleSettings ChooseScrambling(std::string_view prefix, const ScrambleSettings& last) {
@@ -151,11 +219,13 @@ void TransformCurrentFile(const ScrambleRun& run, const ScrambleSettings& settin
   if (!settings.Chosen()) return;
   const PathParts parts = SplitPath(CurrentFile);
   const std::string target = parts.directory + parts.name + std::string(run.extension);
+  const TextForm form = CurrentForm();
   TextReader in;
   if (!in.Open(CurrentFile)) {
     ReportFileError("Non posso leggere il file"_dos, CurrentFile, in.Error());
     return;
   }
+  in.SetForm(form);
   if (SameFile(CurrentFile, target)) {
     WriteMarkup("^C14Il file di destinazione è il file stesso: il risultato ne prende il posto.%n"_dos);
   }
@@ -164,6 +234,7 @@ void TransformCurrentFile(const ScrambleRun& run, const ScrambleSettings& settin
     ReportFileError("Non posso creare il file"_dos, target, output.Error() ? output.Error() : EIO);
     return;
   }
+  output.Out().SetForm(form);
   const ByteSums sums = Transformed(in, output.Out(), settings, run.scramble);
   const bool read_whole = !in.Failed();
   in.Close();
@@ -177,6 +248,9 @@ void TransformCurrentFile(const ScrambleRun& run, const ScrambleSettings& settin
                     "Nessun file è stato cambiato."_dos);
     return;
   }
+  // A copy by lines is a text of the same form, and is read back so in this run whatever its bytes
+  // look like; a copy of every byte is no text of any form, and 'T' takes its bytes as they are.
+  if (settings.ScrambleMode == 'L') NoteFormWritten(target, form);
   WriteMarkup("^C11");
   ShowSum(run.read_label, sums.read);
   ShowSum(run.written_label, sums.written);

@@ -41,15 +41,20 @@ constexpr uint8_t UnscrambleByte(uint8_t b, uint8_t method) {
 }
 
 // Plain sums of byte values, wrapping at 2^32 (shown as signed 32-bit numbers): of the bytes read
-// and of the bytes written. Line ends that line mode keeps are in neither.
+// and of the bytes written. Line ends that line mode keeps are in neither. Line mode on a UTF-8
+// text sums characters by their code page 437 codes, as the same text in DOS form sums its bytes.
 struct ByteSums {
   uint32_t read = 0;
   uint32_t written = 0;
 };
 
 // The scrambled copy of a text, and its inverse, by a chosen method and mode (settings.Chosen()).
-// Line mode writes each line's content transformed and ends it with CR LF, up to the end of the
-// text; character mode transforms every byte up to the physical end, so the copy is as long.
+// Line mode writes each line's content transformed and ends it with the form's line end, up to
+// the end of the text: in a UTF-8 text each character's code page 437 code is transformed and the
+// character of the new code written, so the copy is the UTF-8 text of the DOS text's copy and
+// stays valid UTF-8; a character code page 437 lacks is copied as it is. Character mode
+// transforms every byte up to the physical end, in every form, so the copy is as long and the
+// inverse gives back every file exactly.
 ByteSums Scramble(TextReader& in, TextWriter& out, const ScrambleSettings& settings);
 ByteSums Unscramble(TextReader& in, TextWriter& out, const ScrambleSettings& settings);
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/byte_classes.h"
+#include "analysis/code_reader.h"
 #include "analysis/word_bits.h"
 
 namespace zorva {
@@ -22,7 +23,9 @@ class OccurrenceFinder {
  public:
   OccurrenceFinder(const CharSet& set, const Word& sought, const std::function<void(int64_t)>& occurrence,
                    const Progress& progress);
-  void Read(TextReader& text);
+  // The whole text, from a TextReader of DOS text or a CodeReader of a text of another form.
+  template <typename Source>
+  void Read(Source& text);
   int64_t examined() const { return examined_; }
 
  private:
@@ -66,7 +69,8 @@ OccurrenceFinder::OccurrenceFinder(const CharSet& set, const Word& sought,
   for (size_t i = 0; i < lowered_parts_.size(); ++i) lowered_parts_[i] = lowered.parts[i] & kWordMasks[length_][i];
 }
 
-void OccurrenceFinder::Read(TextReader& text) {
+template <typename Source>
+void OccurrenceFinder::Read(Source& text) {
   for (std::string_view window = text.Ahead(); !window.empty(); window = text.Ahead()) {
     const char* p = window.data();
     const char* const end = p + window.size();
@@ -157,7 +161,12 @@ ZORVA_WORD_LOOP int64_t FindOccurrences(TextReader& text, const CharSet& set, co
                                         const std::function<void(int64_t line)>& occurrence,
                                         const Progress& progress) {
   OccurrenceFinder finder(set, sought, occurrence, progress);
-  finder.Read(text);
+  if (text.Form().IsDos()) {
+    finder.Read(text);
+  } else {
+    CodeReader codes(text);
+    finder.Read(codes);
+  }
   return finder.examined();
 }
 

@@ -12,15 +12,18 @@
 
 namespace zorva {
 
-// Reads a text to its end and finds the words, as NextWord gives them over `set`, that
-// CapitalizeWord makes byte-equal to `sought` (itself passed through it): hands the line of each
-// to `occurrence`, in the order of the text, passes on the words examined and the occurrences
-// found, and gives the number of words examined. An empty sought word is never found.
+// Reads a text to its end, in its form (text.Form()), and finds the words, as NextWord gives them
+// over `set`, that CapitalizeWord makes byte-equal to `sought` (itself passed through it): hands
+// the line of each to `occurrence`, in the order of the text, passes on the words examined and
+// the occurrences found, and gives the number of words examined. An empty sought word is never
+// found.
 //
 // Two words are equal after CapitalizeWord exactly when they are equal with their ASCII letters
-// lowered, so the text needs no normalising. It is classified 64 bytes at a time: the words are
-// counted as the starts of runs of members, and only a run that starts with the sought word's
-// first byte (in either ASCII case) and has its length is compared with it.
+// lowered, so the text needs no normalising. A text of another form is read as the code page 437
+// bytes of its characters (CodeReader), so a word of a UTF-8 text is compared by its characters
+// and lines end where the form's line ends are. The text is classified 64 bytes at a time: the
+// words are counted as the starts of runs of members, and only a run that starts with the sought
+// word's first byte (in either ASCII case) and has its length is compared with it.
 int64_t FindOccurrences(TextReader& text, const CharSet& set, const Word& sought,
                         const std::function<void(int64_t line)>& occurrence, const Progress& progress = {});
 

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "analysis/char_sets.h"
+#include "analysis/code_reader.h"
 #include "analysis/running_counters.h"
+#include "analysis/text_chars.h"
 #include "console/markup.h"
 #include "console/prompts.h"
+#include "frame/current_form.h"
 #include "frame/file_errors.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
@@ -107,7 +110,7 @@ bool WordAfter(std::string_view a, std::string_view b) {
 void WriteWordIndex(const WordTable& list, TextWriter& index) {
   const std::string blanks(std::max<size_t>(10, list.LongestWord()) + 3, ' ');
   list.VisitInOrder([&index, &blanks](const WordEntry& entry) {
-    index.Write(entry.word.View());
+    WriteProgramText(index, entry.word.View());
     index.Write(std::string_view(blanks).substr(entry.word.length()));
     index.Write(NumberText(static_cast<long long>(entry.count), 6));
     index.WriteLineEnd();
@@ -128,11 +131,14 @@ IndexSettings AskIndexSettings(const IndexSettings&) {
   return settings;
 }
 
-ZORVA_WORD_LOOP WordTable CountWords(TextReader& text, const IndexSettings& settings, const Progress& progress) {
+namespace {
+
+template <typename Source>
+WordTable CountWordsOf(Source& text, const CharSet& set, const Progress& progress) {
   WordTable words;
   int64_t examined = 0;
   int64_t inserted = 0;
-  WordScanner scanner(text, settings.ValidSet, WordForm::kLowered);
+  WordScanner scanner(text, set, WordForm::kLowered);
   scanner.Scan([&](const ScannedWord& scanned) {
     ++examined;
     inserted += words.CountLowered(scanned.word);
@@ -141,6 +147,16 @@ ZORVA_WORD_LOOP WordTable CountWords(TextReader& text, const IndexSettings& sett
   });
   if (!words.Exhausted()) progress.Finish(examined, inserted);
   return words;
+}
+
+}  // namespace
+
+// A text of another form is counted by the code page 437 bytes of its characters: its words are
+// those of its DOS text, so they sort and are counted alike.
+ZORVA_WORD_LOOP WordTable CountWords(TextReader& text, const IndexSettings& settings, const Progress& progress) {
+  if (text.Form().IsDos()) return CountWordsOf(text, settings.ValidSet, progress);
+  CodeReader codes(text);
+  return CountWordsOf(codes, settings.ValidSet, progress);
 }
 
 namespace {
@@ -158,12 +174,13 @@ void TellTooManyWords() {
 
 // The index goes beside the file through a replacement, so an old index gives way only to a
 // complete new one.
-void WriteIndexFile(const WordTable& words, const std::string& index_name) {
+void WriteIndexFile(const WordTable& words, const std::string& index_name, const TextForm& form) {
   FileReplacement index;
   if (!index.Begin(index_name)) {
     ReportFileError("Non posso creare il file"_dos, index_name, index.Error());
     return;
   }
+  index.Out().SetForm(form);
   WriteWordIndex(words, index.Out());
   const FileStamp now{{0, UTIME_NOW}, {0, UTIME_NOW}};
   if (!index.Commit(now)) {
@@ -175,11 +192,13 @@ void WriteIndexFile(const WordTable& words, const std::string& index_name) {
 // The index is made only from a file read whole and closed. False when memory ran out first;
 // every other outcome is told here.
 bool IndexFile(const std::string& file, const IndexSettings& settings) {
+  const TextForm form = FormOfText(file);
   TextReader text;
   if (!text.Open(file)) {
     ReportFileError("Non posso leggere il file"_dos, file, text.Error(), "Nessun indice creato."_dos);
     return true;
   }
+  text.SetForm(form);
   WriteMarkup("^C10     /-^C11PAROLE^C10-\\%n^C11ESAMINATE  INSERITE%n^C15");
   const WordTable words = CountWords(text, settings, RunningCounters(9, 10));
   if (words.Exhausted()) return false;
@@ -190,7 +209,7 @@ bool IndexFile(const std::string& file, const IndexSettings& settings) {
   text.Close();
   const PathParts parts = SplitPath(file);
   WriteMarkup("%n%n^C11Creando il file ^C13" + NameForScreen(parts.name) + "^C12" + ".IND" + "^C11%n");
-  WriteIndexFile(words, parts.directory + parts.name + ".IND");
+  WriteIndexFile(words, parts.directory + parts.name + ".IND", form);
   return true;
 }
 

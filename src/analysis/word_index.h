@@ -94,8 +94,10 @@ class WordTable {
   bool exhausted_ = false;
 };
 
-// Counts every word of a text, passing on the words examined and the words inserted. When memory
-// runs out the count stops there, Exhausted() set, and the last counts are not passed on.
+// Counts every word of a text read in its form (text.Form()), passing on the words examined and
+// the words inserted; the words of a UTF-8 text are held as the code page 437 bytes of their
+// characters, so they cost what a DOS text's words cost. When memory runs out the count stops
+// there, Exhausted() set, and the last counts are not passed on.
 WordTable CountWords(TextReader& text, const IndexSettings& settings, const Progress& progress = {});
 
 // True when a sorts strictly after b: byte order after turning 'a'-'z' into 'A'-'Z', a proper
@@ -103,11 +105,12 @@ WordTable CountWords(TextReader& text, const IndexSettings& settings, const Prog
 bool WordAfter(std::string_view a, std::string_view b);
 
 // One line per word in order: the word, blanks up to column W + 1 (W the longest word, at least
-// 10, plus 3), the count right-aligned in 6 columns (wider when it needs more).
+// 10, plus 3), the count right-aligned in 6 columns (wider when it needs more). Words, line ends
+// and columns follow the writer's form: a UTF-8 index holds the words' characters in UTF-8.
 void WriteWordIndex(const WordTable& list, TextWriter& index);
 
-// 'I': the index of CurrentFile in directory + name + ".IND", made only once the whole file is
-// counted, with the counters and the name of the index on the screen.
+// 'I': the index of CurrentFile in directory + name + ".IND", in the text's form, made only once
+// the whole file is counted, with the counters and the name of the index on the screen.
 void BuildWordIndex(const IndexSettings& settings);
 
 }  // namespace zorva

@@ -16,7 +16,8 @@ Word Word::From(std::string_view text) {
   return word;
 }
 
-bool WordScanner::LoadBlock() {
+template <typename Source>
+bool WordScanner<Source>::LoadBlock() {
   if (block_.bytes != nullptr) text_.Skip(static_cast<size_t>(block_.bytes + block_.next - window_start_));
   block_ = Block();
   const std::string_view window = text_.Ahead();
@@ -30,7 +31,8 @@ bool WordScanner::LoadBlock() {
   return true;
 }
 
-ScannedWord WordScanner::NextWordSlow() {
+template <typename Source>
+ScannedWord WordScanner<Source>::NextWordSlow() {
   ScannedWord found;
   Block& block = block_;
   // The separators, up to the word's first byte.
@@ -68,5 +70,8 @@ ScannedWord WordScanner::NextWordSlow() {
   if (lowered_ != nullptr) found.word = LowerAsciiWord(found.word);
   return found;
 }
+
+template class WordScanner<TextReader>;
+template class WordScanner<CodeReader>;
 
 }  // namespace zorva

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/byte_classes.h"
+#include "analysis/code_reader.h"
 #include "analysis/word_bits.h"
 #include "platform/text.h"
 #include "platform/text_reader.h"
@@ -58,10 +59,12 @@ enum class WordForm {
 //
 // The text is classified 64 bytes at a time into bit masks of members and carriage returns, so
 // a word costs a few bit operations instead of a branch per byte: the word index spends its
-// time here.
+// time here. The stream is a TextReader of DOS text, or a CodeReader giving a text of another
+// form as the codes of its DOS text.
+template <typename Source = TextReader>
 class WordScanner {
  public:
-  WordScanner(TextReader& text, const CharSet& set, WordForm form = WordForm::kAsWritten)
+  WordScanner(Source& text, const CharSet& set, WordForm form = WordForm::kAsWritten)
       : text_(text), classes_(set), lowered_(form == WordForm::kLowered ? lowered_bytes_.data() : nullptr) {}
   WordScanner(const WordScanner&) = delete;  // its blocks may point into itself
   WordScanner& operator=(const WordScanner&) = delete;
@@ -116,7 +119,7 @@ class WordScanner {
   // The masks of `count` bytes from block.bytes, and where the block's words are read.
   void Classify(Block& block, unsigned count);
 
-  TextReader& text_;
+  Source& text_;
   ByteClassifier classes_;
   Block block_;
   int64_t line_count_ = 1;
@@ -127,7 +130,8 @@ class WordScanner {
   char* lowered_;
 };
 
-inline bool WordScanner::TakeWordInBlock(Block& block, int64_t& lines, ScannedWord& found) {
+template <typename Source>
+inline bool WordScanner<Source>::TakeWordInBlock(Block& block, int64_t& lines, ScannedWord& found) {
   using namespace word_bits;
   if (block.members == 0) return false;
   const auto first = static_cast<unsigned>(std::countr_zero(block.members));
@@ -151,7 +155,8 @@ inline bool WordScanner::TakeWordInBlock(Block& block, int64_t& lines, ScannedWo
   return true;
 }
 
-inline bool WordScanner::MoveBlockOn(Block& block, int64_t& lines) {
+template <typename Source>
+inline bool WordScanner<Source>::MoveBlockOn(Block& block, int64_t& lines) {
   using namespace word_bits;
   constexpr unsigned kBlock = 64;
   const unsigned start = block.members != 0 ? static_cast<unsigned>(std::countr_zero(block.members)) : block.size;
@@ -165,15 +170,17 @@ inline bool WordScanner::MoveBlockOn(Block& block, int64_t& lines) {
   return true;
 }
 
-inline void WordScanner::Classify(Block& block, unsigned count) {
+template <typename Source>
+inline void WordScanner<Source>::Classify(Block& block, unsigned count) {
   const ByteMasks masks = classes_.Classify(block.bytes, count, lowered_);
   block.members = masks.members;
   block.returns = masks.returns;
   block.word_bytes = lowered_ != nullptr ? lowered_ : block.bytes;
 }
 
+template <typename Source>
 template <typename Visit>
-void WordScanner::Scan(Visit visit) {
+void WordScanner<Source>::Scan(Visit visit) {
   Block block = block_;
   int64_t lines = line_count_;
   ScannedWord found;

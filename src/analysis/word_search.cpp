@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/char_sets.h"
+#include "analysis/text_chars.h"
 #include "analysis/word_finder.h"
 #include "console/keyboard.h"
 #include "console/markup.h"
@@ -69,7 +70,7 @@ SearchSettings AskSearchSettings(const SearchSettings&) {
 void WriteWordLines(TextReader& text, TextWriter& report, const SearchSettings& settings, std::string_view file_name,
                     const Progress& progress) {
   report.Write("La parola \"");
-  report.Write(settings.SoughtWord.View());
+  WriteProgramText(report, settings.SoughtWord.View());
   report.Write("\" in \"");
   report.Write(NameInText(file_name, report.Form().encoding));
   report.Write("\" ");

@@ -29,7 +29,8 @@ SearchSettings AskSearchSettings(const SearchSettings& last);
 
 // The record of one file: the header naming word and file, then the line numbers of the
 // occurrences (11 a line, 5 columns each) or " NON ESISTE !". Passes on the words examined and
-// the occurrences found.
+// the occurrences found. The text is read in its form and the record written in the report's:
+// in a UTF-8 text the word is sought by its characters, and a UTF-8 report names it in UTF-8.
 void WriteWordLines(TextReader& text, TextWriter& report, const SearchSettings& settings,
                     std::string_view file_name, const Progress& progress = {});
 
