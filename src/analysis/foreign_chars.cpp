@@ -5,6 +5,7 @@
 #include "analysis/char_sets.h"
 #include "console/markup.h"
 #include "console/prompts.h"
+#include "platform/file_names.h"
 #include "frame/line_operation.h"
 
 namespace zorva {
@@ -46,7 +47,7 @@ void WriteForeignChars(TextReader& text, TextWriter& report, const ForeignSettin
   report.Write("\"");
   report.WriteLineEnd();
   report.Write("in \"");
-  report.Write(file_name);
+  report.Write(NameInText(file_name, report.Form().encoding));
   report.Write("\" ");
   int64_t examined = 0;
   int64_t invalid = 0;

@@ -6,11 +6,13 @@
 #include "analysis/running_counters.h"
 #include "console/keyboard.h"
 #include "console/markup.h"
+#include "console/name_field.h"
 #include "frame/file_errors.h"
 #include "frame/report_name.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/host_paths.h"
 #include "platform/output_destination.h"
 #include "platform/text.h"
@@ -21,7 +23,7 @@ std::string AskReportName() {
   std::string name;
   for (;;) {
     WriteMarkup("^C11Nome del ^C13file su cui stampare^C11  (^C10nulla^C11=video; ^C10PRN^C11=stampante): ^C14");
-    LineEditor(name, true, EditableChars, 200, WidthToEdge(), 0, 0);
+    EditName(name, true, 200);
     UpperAscii(name);
     if (!NamesFileInUse(name)) return name;
     WarnFileInUse(name);
@@ -52,7 +54,7 @@ void Report::Start(std::string name) {
 void Report::AddFileRecord(std::string_view counter_header, const BoundRecordWriter& write_record) {
   if (!usable_) return;
   if (!name_.empty() && SameFile(name_, CurrentFile)) {
-    WriteMarkup("^C14Il file \"^C13"_dos + CurrentFile + "^C14\" è il rapporto stesso: non lo esamino.^C15%n"_dos);
+    WriteMarkup("^C14Il file \"^C13"_dos + NameForScreen(CurrentFile) + "^C14\" è il rapporto stesso: non lo esamino.^C15%n"_dos);
     return;
   }
   TextWriter report;

@@ -16,6 +16,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/file_replacement.h"
 #include "platform/machine.h"
 #include "platform/file_stamps.h"
@@ -188,7 +189,7 @@ bool IndexFile(const std::string& file, const IndexSettings& settings) {
   }
   text.Close();
   const PathParts parts = SplitPath(file);
-  WriteMarkup("%n%n^C11Creando il file ^C13" + parts.name + "^C12" + ".IND" + "^C11%n");
+  WriteMarkup("%n%n^C11Creando il file ^C13" + NameForScreen(parts.name) + "^C12" + ".IND" + "^C11%n");
   WriteIndexFile(words, parts.directory + parts.name + ".IND");
   return true;
 }

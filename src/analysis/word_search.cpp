@@ -7,6 +7,7 @@
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/prompts.h"
+#include "platform/file_names.h"
 
 namespace zorva {
 namespace {
@@ -70,7 +71,7 @@ void WriteWordLines(TextReader& text, TextWriter& report, const SearchSettings& 
   report.Write("La parola \"");
   report.Write(settings.SoughtWord.View());
   report.Write("\" in \"");
-  report.Write(file_name);
+  report.Write(NameInText(file_name, report.Form().encoding));
   report.Write("\" ");
   LineNumberList lines(report);
   const int64_t examined = FindOccurrences(

@@ -15,6 +15,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/key_names.h"
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -39,7 +40,8 @@ std::string FormLabel(const TextForm& form) {
 void DrawHeader() {
   WriteMarkup("^C15^S01%c^C09^X75^Y01v" + VersionText());
   WriteMarkup("^X15^Y01^C02*** ^C10ZORVA^C02 - Trasforma i Testi DOS ***  di ^C10Squadra ZORVA^C14%n");
-  std::string line = GlobalMode ? "TANTI File di Testo: ^C11" + FilePattern : "File di Testo: ^C11" + CurrentFile;
+  std::string line = GlobalMode ? "TANTI File di Testo: ^C11" + NameForScreen(FilePattern)
+                                : "File di Testo: ^C11" + NameForScreen(CurrentFile);
   // A text that is not DOS text says so after its name, which gives way to it on a full line.
   const std::string form = GlobalMode ? "" : FormLabel(CurrentForm());
   const std::string tail = form.empty() ? "" : " ^C03" + form;
@@ -80,11 +82,13 @@ void AskToFinish() {
 void RunOnEveryFile() {
   const int count = ForEachSelectedFile(
       [](const std::string& name) {
-        WriteErrorMarkup("^C15[^C04x^C15] ^C12NON POSSO MODIFICARE IL FILE DI BACK-UP \"^C13" + name + "^C12\" !%n");
+        WriteErrorMarkup("^C15[^C04x^C15] ^C12NON POSSO MODIFICARE IL FILE DI BACK-UP \"^C13" + NameForScreen(name) +
+                         "^C12\" !%n");
       },
       [](const std::string& name) {
-        WriteMarkup("^C15[^C10√^C15] USANDO IL FILE \"^C11"_dos + name + "^C15\" <<<");
-        for (size_t n = name.size(); n <= 20; ++n) WritePlain("=");
+        const std::string shown = NameForScreen(name);
+        WriteMarkup("^C15[^C10√^C15] USANDO IL FILE \"^C11"_dos + shown + "^C15\" <<<");
+        for (size_t n = shown.size(); n <= 20; ++n) WritePlain("=");
         WriteLineEnd();
         SetTextColour(15);
         RunOperation();

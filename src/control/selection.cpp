@@ -2,6 +2,7 @@
 
 #include "console/keyboard.h"
 #include "console/markup.h"
+#include "console/name_field.h"
 #include "console/prompts.h"
 #include "frame/file_errors.h"
 #include "control/menu.h"
@@ -11,6 +12,7 @@
 #include "frame/work_files.h"
 #include "platform/dos_text.h"
 #include "platform/file_copies.h"
+#include "platform/file_names.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/text.h"
@@ -71,12 +73,12 @@ void GetFilePattern() {
   }
   if (!FilePattern.empty()) {
     UpperAscii(FilePattern);
-    WriteMarkup("Nomi dei file di ^C03testo^C07: ^C14" + FilePattern + "%n");
+    WriteMarkup("Nomi dei file di ^C03testo^C07: ^C14" + NameForScreen(FilePattern) + "%n");
   } else {
     WriteMarkup(
         "   (digitare \"^C03zorva ?^C07\" per la sintassi di lancio)%nDammi i nomi dei file di "
         "^C03testo^C07 (anche con \"^C03*^C07\" o \"^C03?^C07\"): ^C14");
-    LineEditor(FilePattern, true, EditableChars, 200, WidthToEdge(), 0, 0);
+    EditName(FilePattern, true, 200);
     if (FilePattern.empty()) ShowUsage();
     UpperAscii(FilePattern);
   }
@@ -94,7 +96,7 @@ void RunFiles() {
 
 void RequireCurrentFile() {
   if (FileExists(CurrentFile)) return;
-  const std::string error = "!!! ERRORE !!! Non Esiste il File \"" + CurrentFile + "\"";
+  const std::string error = "!!! ERRORE !!! Non Esiste il File \"" + NameForScreen(CurrentFile) + "\"";
   LogError(error);
   TheMachine().screen.MarkLastLines();
   WritePlain(error);
@@ -111,7 +113,7 @@ void MakeBackup() {
   }
   WriteMarkup("^C11Creando il file ^C13");
   const std::string backup = BackupNameOf(CurrentFile);
-  WriteMarkup(backup.substr(0, backup.size() - 4) + "^C12.BAK^C11");
+  WriteMarkup(NameForScreen(backup.substr(0, backup.size() - 4)) + "^C12.BAK^C11");
   if (const int error = CopyFileKeepTime(CurrentFile, backup)) {
     ReportFileError("Non ho potuto creare la copia di sicurezza"_dos, backup, error,
                     "Il file non ha copia di sicurezza!"_dos);
@@ -125,7 +127,7 @@ void MenuSession() {
   if (GlobalMode) {
     const int count = ForEachSelectedFile(
         [](const std::string& name) {
-          WriteErrorMarkup("^C14Non posso creare il file .BAK di \"^C10" + name + "^C14\" !%n");
+          WriteErrorMarkup("^C14Non posso creare il file .BAK di \"^C10" + NameForScreen(name) + "^C14\" !%n");
         },
         [](const std::string&) {
           SetTextColour(15);
@@ -150,7 +152,7 @@ void FileLoop() {
   const int count = ForEachSelectedFile(
       [](const std::string& name) {
         SetTextColour(12);
-        ShowWarning("NON POSSO MODIFICARE IL FILE DI BACK-UP \"" + name + "\" !");
+        ShowWarning("NON POSSO MODIFICARE IL FILE DI BACK-UP \"" + NameForScreen(name) + "\" !");
       },
       [](const std::string&) {
         QuitState = 0;

@@ -5,6 +5,7 @@
 #include "console/markup.h"
 #include "platform/dos_text.h"
 #include "platform/file_kinds.h"
+#include "platform/file_names.h"
 #include "platform/machine.h"
 
 namespace zorva {
@@ -44,7 +45,7 @@ std::string ErrorCause(int error) {
 
 void ReportFileError(std::string_view what, std::string_view name, int error, std::string_view outcome) {
   const std::string problem =
-      "!!! ERRORE !!! " + std::string(what) + " \"" + std::string(name) + "\": " + ErrorCause(error) + ".";
+      "!!! ERRORE !!! " + std::string(what) + " \"" + NameForScreen(name) + "\": " + ErrorCause(error) + ".";
   LogError(outcome.empty() ? problem : problem + " " + std::string(outcome));
   Screen& screen = TheMachine().screen;
   if (screen.Column() != 1) WriteLineEnd();

@@ -6,6 +6,7 @@
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/devices.h"
+#include "platform/file_names.h"
 #include "platform/machine.h"
 #include "platform/host_paths.h"
 #include "platform/text.h"
@@ -44,9 +45,10 @@ bool NamesFileInUse(std::string_view name) {
 
 void WarnFileInUse(std::string_view name) {
   const std::string in_use = "\" è in uso (testo, copia di sicurezza o file di lavoro): scegli un altro nome."_dos;
-  LogError("Il file \"" + std::string(name) + in_use);
+  const std::string shown = NameForScreen(name);
+  LogError("Il file \"" + shown + in_use);
   WriteMarkup("^C12Il file \"^C10");
-  WritePlain(name);
+  WritePlain(shown);
   WriteMarkup("^C12" + in_use + "^C11%n");
 }
 

@@ -4,17 +4,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_names.h"
 #include "platform/host_paths.h"
 #include "platform/text.h"
+#include "platform/text_form.h"
 
 namespace zorva {
 
 bool MatchesMask(std::string_view name, std::string_view mask) {
   if (mask == "*.*") return true;
+  // The wildcards stand for characters: in a UTF-8 name a character may be several bytes. A
+  // literal character of the mask is matched byte by byte, which in UTF-8 meets only whole
+  // characters of the name.
+  const Encoding encoding = IsUtf8Name(name) ? Encoding::kUtf8 : Encoding::kCp437;
+  const auto char_length = [&](size_t at) { return CharAt(name, at, encoding).length; };
   // Iterative wildcard match with one backtrack point, case-insensitive.
   size_t n = 0, m = 0, star = std::string_view::npos, mark = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || UpperAsciiChar(mask[m]) == UpperAsciiChar(name[n]))) {
+    if (m < mask.size() && mask[m] == '?') {
+      n += char_length(n);
+      ++m;
+    } else if (m < mask.size() && UpperAsciiChar(mask[m]) == UpperAsciiChar(name[n])) {
       ++n;
       ++m;
     } else if (m < mask.size() && mask[m] == '*') {
@@ -22,7 +32,8 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
       mark = n;
     } else if (star != std::string_view::npos) {
       m = star + 1;
-      n = ++mark;
+      mark += char_length(mark);
+      n = mark;
     } else {
       return false;
     }

@@ -17,7 +17,7 @@ struct DirEntry {
   uint8_t attribute;  // 0x20 writable file, 0x21 not writable, +0x02 hidden (dot), 0x10 directory
 };
 
-// Entries matching a pattern with '*' and '?' (case-insensitive; "*.*" matches every name), in
+// Entries matching a pattern with '*' and '?' (see MatchesMask; "*.*" matches every name), in
 // name order. The directory is read once; an entry made later (by this run or by another process)
 // that sorts after the last one returned is learnt of from the directory's notices and still
 // visited. An entry gone by the time its turn comes is passed over.
@@ -50,6 +50,8 @@ class DirSearch {
   std::vector<NameChange> changes_;
 };
 
+// '*' and '?' stand for characters: in a UTF-8 name '?' is one character of one to four bytes; a
+// name that is not UTF-8 is matched by its bytes. Letters match whatever their case (ASCII ones).
 bool MatchesMask(std::string_view name, std::string_view mask);
 
 }  // namespace zorva

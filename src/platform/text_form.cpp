@@ -1,6 +1,11 @@
 #include "platform/text_form.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/cp437.h"
 #include "platform/text_reader.h"
@@ -87,51 +92,13 @@ const UpperHalf& Utf8OfUpperHalf() {
 void TextFormDetector::Feed(std::string_view bytes) {
   if (!saw_cr_ && std::memchr(bytes.data(), '\r', bytes.size())) saw_cr_ = true;
   if (!saw_lf_ && std::memchr(bytes.data(), '\n', bytes.size())) saw_lf_ = true;
-  if (!valid_utf8_) return;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto* end = p + bytes.size();
-  // A character cut by the end of the last piece is completed first.
-  while (pending_size_ > 0 && p < end) {
-    pending_[pending_size_++] = *p++;
-    const size_t need = Utf8SequenceLength(pending_[0]);
-    if (pending_size_ < need) continue;
-    valid_utf8_ = DecodeSequence(pending_, need) >= 0;
-    pending_size_ = 0;
-    if (!valid_utf8_) return;
-  }
-  while (p < end) {
-    // Most of a text is ASCII: eight bytes at a time while no high bit is set.
-    uint64_t word;
-    while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) p += 8;
-    if (p == end) break;
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    const size_t length = Utf8SequenceLength(*p);
-    if (length == 0) {
-      valid_utf8_ = false;
-      return;
-    }
-    saw_multibyte_ = true;
-    if (static_cast<size_t>(end - p) < length) {
-      pending_size_ = static_cast<uint8_t>(end - p);
-      std::memcpy(pending_, p, pending_size_);
-      return;
-    }
-    if (DecodeSequence(p, length) < 0) {
-      valid_utf8_ = false;
-      return;
-    }
-    p += length;
-  }
+  utf8_.Feed(bytes);
 }
 
 TextForm TextFormDetector::Form() const {
   TextForm form;
   if (saw_lf_ && !saw_cr_) form.line_ends = LineEnds::kLineFeed;
-  // A character the text's end cuts short is no valid UTF-8.
-  if (valid_utf8_ && pending_size_ == 0 && saw_multibyte_) form.encoding = Encoding::kUtf8;
+  if (utf8_.SawHighByte() && utf8_.Valid()) form.encoding = Encoding::kUtf8;
   return form;
 }
 
@@ -139,13 +106,14 @@ TextForm DetectFileForm(std::string_view name) {
   TextReader reader;
   if (!reader.Open(name)) return kDosForm;
   TextFormDetector detector;
-  for (std::string_view span; !(span = reader.Ahead()).empty(); reader.Skip(span.size())) detector.Feed(span);
+  for (std::string_view span; !detector.Decided() && !(span = reader.Ahead()).empty(); reader.Skip(span.size())) {
+    detector.Feed(span);
+  }
   return reader.Failed() ? kDosForm : detector.Form();
 }
 
-TextChar CharAt(std::string_view text, size_t at, Encoding encoding) {
+TextChar Utf8CharAt(std::string_view text, size_t at) {
   const auto lead = static_cast<uint8_t>(text[at]);
-  if (encoding == Encoding::kCp437 || lead < 0x80) return {lead, 1};
   const size_t length = Utf8SequenceLength(lead);
   if (length == 0 || text.size() - at < length) return {kForeignChar, 1};
   const long cp = DecodeSequence(reinterpret_cast<const uint8_t*>(text.data() + at), length);
@@ -170,18 +138,72 @@ std::string InEncoding(std::string_view cp437, Encoding encoding) {
   return out;
 }
 
+namespace {
+
+// The number of characters in the sixteen bytes at p when they are ASCII and whole two-byte
+// characters only (the characters of Western text), or 0 for anything else.
+size_t CharsInWesternBlock(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  if (high == 0) return 16;
+  // As signed bytes, continuations (0x80-0xBF) are below -64, two-byte leads (0xC2-0xDF)
+  // between -63 and -32.
+  const unsigned continuations =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(-64))));
+  const unsigned leads = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)))));
+  // Every lead followed by one continuation, every continuation after a lead, the last byte no lead.
+  if ((continuations | leads) != high || (leads & 0x8000) != 0 || continuations != leads << 1) return 0;
+  return 16 - static_cast<size_t>(std::popcount(continuations));
+#else
+  (void)p;
+  return 0;
+#endif
+}
+
+}  // namespace
+
+size_t SkipChars(std::string_view text, size_t at, size_t max_chars, size_t& chars) {
+  chars = 0;
+  const char* const p = text.data();
+  while (at < text.size() && chars < max_chars) {
+    // Sixteen bytes at a time while they hold no more characters than are due.
+    if (text.size() - at >= 16) {
+      const size_t block = CharsInWesternBlock(p + at);
+      if (block != 0 && block <= max_chars - chars) {
+        at += 16;
+        chars += block;
+        continue;
+      }
+    }
+    const auto lead = static_cast<uint8_t>(p[at]);
+    size_t length = 1;
+    if (lead >= 0x80) {
+      // As CharAt takes it: a byte that starts no whole valid character is one of its own.
+      const size_t sequence = Utf8SequenceLength(lead);
+      if (sequence > 1 && text.size() - at >= sequence &&
+          DecodeSequence(reinterpret_cast<const uint8_t*>(p + at), sequence) >= 0) {
+        length = sequence;
+      }
+    }
+    at += length;
+    ++chars;
+  }
+  return at;
+}
+
 size_t CharCount(std::string_view text, Encoding encoding) {
   if (encoding == Encoding::kCp437) return text.size();
-  size_t count = 0;
-  for (size_t at = 0; at < text.size(); at += CharAt(text, at, encoding).length) ++count;
-  return count;
+  size_t chars = 0;
+  SkipChars(text, 0, text.size(), chars);
+  return chars;
 }
 
 size_t BytesOfChars(std::string_view text, size_t chars, Encoding encoding) {
   if (encoding == Encoding::kCp437) return chars < text.size() ? chars : text.size();
-  size_t at = 0;
-  for (; chars > 0 && at < text.size(); --chars) at += CharAt(text, at, encoding).length;
-  return at;
+  size_t skipped = 0;
+  return SkipChars(text, 0, chars, skipped);
 }
 
 size_t WholeCharsEnd(std::string_view span, Encoding encoding) {
@@ -197,16 +219,26 @@ size_t WholeCharsEnd(std::string_view span, Encoding encoding) {
   return span.size();
 }
 
-std::string TextForScreen(std::string_view text, Encoding encoding) {
-  if (encoding == Encoding::kCp437) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
+void ToScreenCells(std::string& text) {
+  size_t to = 0;
   for (size_t at = 0; at < text.size();) {
-    const TextChar c = CharAt(text, at, encoding);
-    out.push_back(static_cast<char>(c.code == kForeignChar ? kForeignGlyph : c.code));
+    const auto byte = static_cast<uint8_t>(text[at]);
+    if (byte < 0x80) {  // ASCII stays, moved down over what the characters before it gave up
+      text[to++] = static_cast<char>(byte);
+      ++at;
+      continue;
+    }
+    const TextChar c = Utf8CharAt(text, at);
+    text[to++] = static_cast<char>(c.code == kForeignChar ? kForeignGlyph : c.code);
     at += c.length;
   }
-  return out;
+  text.resize(to);
+}
+
+std::string TextForScreen(std::string_view text, Encoding encoding) {
+  std::string cells(text);
+  if (encoding == Encoding::kUtf8) ToScreenCells(cells);
+  return cells;
 }
 
 }  // namespace zorva

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8_validation.h"
+
 namespace zorva {
 
 enum class LineEnds : uint8_t {
@@ -48,14 +50,13 @@ class TextFormDetector {
  public:
   void Feed(std::string_view bytes);
   TextForm Form() const;
+  // True once no further byte can change the form: a carriage return seen, and no valid UTF-8.
+  bool Decided() const { return saw_cr_ && !utf8_.StillValid(); }
 
  private:
   bool saw_cr_ = false;
   bool saw_lf_ = false;
-  bool valid_utf8_ = true;
-  bool saw_multibyte_ = false;
-  uint8_t pending_[4] = {};  // the first bytes of a character cut by the end of a piece
-  uint8_t pending_size_ = 0;
+  Utf8Validation utf8_;
 };
 
 // The form of the text in a file, read through to its end or its first 0x1A; DOS text when it
@@ -74,8 +75,15 @@ struct TextChar {
   size_t length;  // bytes of the character in the text, at least one
 };
 
+// The UTF-8 character that starts at text[at], a byte of 0x80 or more.
+TextChar Utf8CharAt(std::string_view text, size_t at);
+
 // The character that starts at text[at] in the encoding.
-TextChar CharAt(std::string_view text, size_t at, Encoding encoding);
+inline TextChar CharAt(std::string_view text, size_t at, Encoding encoding) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  if (encoding == Encoding::kCp437 || lead < 0x80) return {lead, 1};
+  return Utf8CharAt(text, at);
+}
 
 // The code page 437 byte as a character of the encoding, appended to `out`: bytes below 0x80 are
 // themselves in both; the others their UTF-8 character in UTF-8.
@@ -83,6 +91,10 @@ void AppendChar(std::string& out, uint8_t cp437, Encoding encoding);
 
 // Program text (code page 437) written into a text of the encoding.
 std::string InEncoding(std::string_view cp437, Encoding encoding);
+
+// Moves over at most `max_chars` UTF-8 characters of `text` from `at`, as CharAt would one by one;
+// returns where it stopped, with the number of characters passed in `chars`.
+size_t SkipChars(std::string_view text, size_t at, size_t max_chars, size_t& chars);
 
 // The number of characters in a piece of text, and the bytes of its first `chars` characters.
 size_t CharCount(std::string_view text, Encoding encoding);
@@ -98,6 +110,8 @@ inline constexpr uint8_t kForeignGlyph = 0xFE;
 // A piece of text as the screen's code page 437 cells: a UTF-8 character by its own glyph, one
 // code page 437 lacks as kForeignGlyph.
 std::string TextForScreen(std::string_view text, Encoding encoding);
+// The same in place, for UTF-8 text (never longer than the text).
+void ToScreenCells(std::string& utf8);
 
 // The length of the UTF-8 character that starts with `lead`, 0 for a byte no character starts
 // with (a continuation byte, an overlong lead, a lead beyond U+10FFFF).

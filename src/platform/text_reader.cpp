@@ -112,8 +112,8 @@ size_t TextReader::TakeLineChars(std::string& out, size_t max) {
   size_t taken = 0;
   while (taken < max && !AtEol()) {
     const char* start = buf_.get() + pos_;
-    // A character is a byte in code page 437; in UTF-8 the characters due may take more bytes.
-    size_t window = utf8 ? len_ - pos_ : std::min(max - taken, len_ - pos_);
+    // A character is a byte in code page 437; in UTF-8 the characters due take at most four each.
+    size_t window = std::min((utf8 ? 4 : 1) * (max - taken), len_ - pos_);
     // The first line end or end-of-text mark in the window ends the run of line bytes.
     const void* eol = std::memchr(start, line_end_, window);
     if (eol) window = static_cast<size_t>(static_cast<const char*>(eol) - start);
@@ -125,23 +125,18 @@ size_t TextReader::TakeLineChars(std::string& out, size_t max) {
       taken += window;
       continue;
     }
-    const std::string_view line(start, window);
+    // A character the buffer's end cuts is left for the next bytes.
     const bool to_buffer_end = window == len_ - pos_;
-    size_t at = 0;
-    bool cut = false;
-    for (; at < line.size() && taken < max; ++taken) {
-      const size_t length = Utf8SequenceLength(static_cast<uint8_t>(line[at]));
-      if (to_buffer_end && at + length > line.size()) {
-        cut = true;  // the buffer ends inside this character
-        break;
-      }
-      at += CharAt(line, at, Encoding::kUtf8).length;
-    }
+    const std::string_view line(start, window);
+    const size_t whole = to_buffer_end ? WholeCharsEnd(line, Encoding::kUtf8) : window;
+    size_t chars = 0;
+    const size_t at = SkipChars(line.substr(0, whole), 0, max - taken, chars);
     out.append(start, at);
     pos_ += at;
+    taken += chars;
     // The rest of a cut character comes with the next bytes; at the file's end its bytes are
     // taken one by one, as bytes that are no character.
-    if (cut && !TopUp()) {
+    if (taken < max && at == whole && whole < window && !TopUp()) {
       out.push_back(buf_[pos_++]);
       ++taken;
     }

@@ -8,17 +8,21 @@
 
 namespace zorva {
 
-bool HeldRows::Open() {
+bool HeldRows::Open(const TextForm& form) {
   holding_ = true;
   page_start_ = 0;
   error_ = 0;
+  form_ = form;
   if (work_file_.empty()) {
     memory_.clear();
     writer_.Attach(std::make_unique<StringSink>(memory_));
+    writer_.SetForm(form_);
     return true;
   }
   if (const int error = CreateWorkFile(writer_, work_file_)) return Fail(error);
+  writer_.SetForm(form_);
   if (!reader_.Open(work_file_)) return Fail(reader_.Error());
+  reader_.SetForm(form_);
   return true;
 }
 
@@ -36,6 +40,7 @@ bool HeldRows::Rewind() {
   if (!writer_.Flush()) return Fail(writer_.Error());
   if (work_file_.empty()) {
     reader_.OpenBytes(memory_.substr(page_start_));
+    reader_.SetForm(form_);
     return true;
   }
   if (!reader_.Seek(page_start_)) return Fail(EIO);

@@ -22,8 +22,9 @@ class HeldRows {
   HeldRows(const HeldRows&) = delete;
   HeldRows& operator=(const HeldRows&) = delete;
 
-  // Starts holding, with no row held (the work file created empty); false when it cannot.
-  bool Open();
+  // Starts holding rows of a text of `form`, with no row held (the work file created empty);
+  // false when it cannot.
+  bool Open(const TextForm& form);
   // Ends the holding (the work file is removed); nothing when none began.
   void Discard();
 
@@ -47,6 +48,7 @@ class HeldRows {
   std::string memory_;
   TextWriter writer_;
   TextReader reader_;
+  TextForm form_;
   uint64_t page_start_ = 0;
   std::string piece_;
   int error_ = 0;

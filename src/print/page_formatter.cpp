@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/markup.h"
+#include "frame/current_form.h"
 #include "frame/file_errors.h"
 #include "frame/run_state.h"
 #include "frame/work_files.h"
@@ -32,9 +33,9 @@ void SkipRow(TextReader& text, std::string& scratch) {
 // still fits (the space dropped, or kept at the start of the next row), or hard after `width`
 // characters when no space but the first is found; position 1 is never a cut. Returns true when
 // nothing but spaces remained, so that the spaces that follow on the line are dropped too.
-bool CutRow(std::string& row, size_t width, bool keep_spaces, TextWriter& out) {
+bool CutRow(std::string& row, size_t width, bool keep_spaces, Encoding encoding, TextWriter& out) {
   size_t cut = row.find_last_of(' ');
-  if (cut == std::string::npos || cut == 0) cut = width;
+  if (cut == std::string::npos || cut == 0) cut = BytesOfChars(row, width, encoding);
   WriteChunk(out, std::string_view(row).substr(0, cut), true);
   row.erase(0, cut);
   if (keep_spaces) return false;
@@ -42,11 +43,14 @@ bool CutRow(std::string& row, size_t width, bool keep_spaces, TextWriter& out) {
   return row.empty();
 }
 
+// Widths count characters: a UTF-8 character is taken into the row whole.
 void CutLongLines(TextReader& in, TextWriter& out, const PrintSettingsRecord& settings) {
   const size_t width = settings.CharsPerLine;
   const bool keep_spaces = settings.CutKeepsSpaces;
+  const Encoding encoding = in.Form().encoding;
   std::string piece;
   std::string row;
+  size_t row_chars = 0;
   bool ended = false;
   bool skipping = false;  // spaces after a cut are being dropped
   while (!in.AtEnd()) {
@@ -60,14 +64,21 @@ void CutLongLines(TextReader& in, TextWriter& out, const PrintSettingsRecord& se
         if (next == piece.size()) break;
         skipping = false;
       }
-      const size_t taken = std::min(width + 1 - row.size(), piece.size() - next);
-      row.append(piece, next, taken);
+      const std::string_view rest = std::string_view(piece).substr(next);
+      const size_t wanted = width + 1 - row_chars;
+      const size_t taken = BytesOfChars(rest, wanted, encoding);
+      row.append(rest.substr(0, taken));
+      row_chars += taken < rest.size() ? wanted : CharCount(rest, encoding);
       next += taken;
-      if (row.size() > width) skipping = CutRow(row, width, keep_spaces, out);
+      if (row_chars > width) {
+        skipping = CutRow(row, width, keep_spaces, encoding, out);
+        row_chars = CharCount(row, encoding);
+      }
     }
     if (ended) {
       WriteChunk(out, row, true);
       row.clear();
+      row_chars = 0;
       skipping = false;
     }
   }
@@ -120,7 +131,7 @@ void MoveLoneLinesHolding(TextReader& in, TextWriter& out, const PrintSettingsRe
 
 // The rows are held for this pass only.
 void MoveLoneLines(TextReader& in, TextWriter& out, const PrintSettingsRecord& settings, HeldRows& held) {
-  if (held.Open()) MoveLoneLinesHolding(in, out, settings, held);
+  if (held.Open(in.Form())) MoveLoneLinesHolding(in, out, settings, held);
   held.Discard();
 }
 
@@ -128,7 +139,8 @@ void MoveLoneLines(TextReader& in, TextWriter& out, const PrintSettingsRecord& s
 
 // The field of 3 that holds the number is centred in the page width, and a number of more
 // digits runs on to the right of it; on a page narrower than 3 the field shrinks, so that the row
-// is never wider than the page unless the number itself is.
+// is never wider than the page unless the number itself is. Digits and blanks are the same bytes
+// in every form of text.
 void WriteNumberRow(TextWriter& out, uint64_t page, size_t width) {
   const size_t field = width == 0 ? 3 : std::min<size_t>(width, 3);
   const std::string number = NumberText(static_cast<long long>(page), field);
@@ -179,16 +191,21 @@ bool ReportUnwritable(std::string_view name, int error) {
 }
 
 // Passes alternate between the first two work files, so that the last one writes
-// "$ZORVA$1.TMP" and nothing is ever copied between them; the first reads the current file.
+// "$ZORVA$1.TMP" and nothing is ever copied between them; the first reads the current file. Every
+// work file holds its text in the current file's form; a pass that looks at rows alone reads it by
+// its line ends only.
 bool RunPasses(const std::vector<FormatPass>& passes, const HeldRows& held) {
+  const TextForm form = CurrentForm();
   std::string input = CurrentFile;
   for (size_t i = 0; i < passes.size(); ++i) {
     const std::string& output = (passes.size() - 1 - i) % 2 == 0 ? WorkFile(1) : WorkFile(2);
     WriteMarkup(passes[i].announcement);
     TextReader in;
     if (!in.Open(input)) return ReportUnreadable(input, in.Error());
+    in.SetForm(passes[i].counts_characters ? form : RowsForm(form));
     TextWriter out;
     if (const int error = CreateWorkFile(out, output)) return ReportUnwritable(output, error);
+    out.SetForm(form);
     passes[i].run(in, out);
     if (held.Failed()) return ReportUnwritable(WorkFile(3), held.Error());
     if (in.Failed()) return ReportUnreadable(input);
@@ -205,6 +222,7 @@ std::optional<FormatResultRecord> CountWorkFile(const PrintSettingsRecord& setti
     ReportUnreadable(WorkFile(1));
     return std::nullopt;
   }
+  text.SetForm(RowsForm(CurrentForm()));
   FormatResultRecord format = CountFormattedText(text, settings);
   if (text.Failed()) {
     ReportUnreadable(WorkFile(1));
@@ -238,7 +256,7 @@ std::vector<FormatPass> FormatPasses(const PrintSettingsRecord& settings, HeldRo
   std::vector<FormatPass> passes;
   if (settings.CharsPerLine > 0) {
     passes.push_back({"%n  - Ridefinizione dei caratteri per riga",
-                      [settings](TextReader& in, TextWriter& out) { CutLongLines(in, out, settings); }});
+                      [settings](TextReader& in, TextWriter& out) { CutLongLines(in, out, settings); }, true});
   }
   if (MovedLoneLines(settings) > 0) {
     passes.push_back({"%n  - Spostamento delle linee da sole", [settings, &held](TextReader& in, TextWriter& out) {

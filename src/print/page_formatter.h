@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "frame/line_operation.h"
 #include "print/held_rows.h"
@@ -29,17 +30,23 @@ struct FormatResultRecord {
 struct FormatPass {
   std::string_view announcement;  // what the user is told as the pass runs
   TextFilter run;
+  bool counts_characters = false;  // it reads the text's characters; the others, its rows alone
 };
+
+// The form a text of `form` is read in where only its rows matter: by its line ends, every
+// character passing through as its bytes. Reading it is as quick as reading DOS text.
+inline TextForm RowsForm(const TextForm& form) { return {form.line_ends, Encoding::kCp437}; }
 
 // The passes the settings call for, in their order: cutting to the page width, moving lone lines
 // (the rows of a page foot held in `held` while the pass runs), numbering the pages. None when the
 // text is printed as it is.
 std::vector<FormatPass> FormatPasses(const PrintSettingsRecord& settings, HeldRows& held);
 
-// The pages and rows of a formatted text, and where its rows start.
+// The pages and rows of a formatted text, read in the reader's form, and where its rows start.
 FormatResultRecord CountFormattedText(TextReader& text, const PrintSettingsRecord& settings);
 
-// Formats CurrentFile by the settings into "$ZORVA$1.TMP" and counts it; the other work files are
+// Formats CurrentFile by the settings into "$ZORVA$1.TMP", a text of the file's own form (widths
+// and cuts count its characters), and counts it; the other work files are
 // gone when it returns. Nothing, after telling the user, when the file cannot be read or a work
 // file cannot be written; then no work file is left.
 std::optional<FormatResultRecord> FormatForPrint(const PrintSettingsRecord& settings);

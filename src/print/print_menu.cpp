@@ -9,16 +9,19 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "console/tones.h"
+#include "frame/current_form.h"
 #include "frame/file_errors.h"
 #include "frame/line_operation.h"
 #include "frame/run_state.h"
 #include "frame/work_files.h"
 #include "platform/devices.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/file_removal.h"
 #include "platform/output_destination.h"
 #include "platform/key_names.h"
 #include "platform/text.h"
+#include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 #include "print/page_formatter.h"
@@ -38,7 +41,7 @@ std::string Number(uint64_t value, size_t width = 0) {
 // What the menu calls the destination; the device layer decides what a name is.
 std::string DestinationText(const std::string& name) {
   if (name.empty()) return "video";
-  if (!IsDeviceName(name)) return name + ": file";
+  if (!IsDeviceName(name)) return NameForScreen(name) + ": file";
   if (name == "NUL") return name + ": nulla";
   if (name.starts_with("COM")) return name + ": seriale";
   return name + ": stampante";
@@ -92,6 +95,14 @@ char ReadPrintMenuKey() {
 
 // ---- Print runs ----
 
+// What the printed text is written as: in the characters of the text, and for a file with the
+// text's own line ends; the screen and every device take carriage return and line feed, as a
+// printer needs them.
+TextForm PrintedForm(const std::string& destination, const TextForm& text) {
+  const bool device = destination.empty() || IsDeviceName(destination);
+  return {device ? LineEnds::kCarriageReturn : text.line_ends, text.encoding};
+}
+
 // Space or 'S' goes on (printing or skipping the next page); ESC stops once confirmed with 'S'.
 char AskAtPause() {
   char key;
@@ -140,12 +151,15 @@ void PrintPages(char key, const PrintSettingsRecord& settings) {
     ReportFileError("Non posso leggere il file"_dos, WorkFile(1), text.Error());
     return;
   }
+  const TextForm form = CurrentForm();
+  text.SetForm(RowsForm(form));
   const std::string& name = settings.ReportName;
   TextWriter out;
   if (const int error = OpenOutput(out, name, true)) {
     ReportDestinationError(name, error, "Nulla è stato stampato."_dos);
     return;
   }
+  out.SetForm(PrintedForm(name, form));
   ScreenPacing pacing;
   if (!PrintText(text, out, settings, {key, LastKey == 'S'}, pacing)) {
     const int cause = out.Error();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "frame/line_operation.h"
+#include "platform/text_form.h"
 
 namespace zorva {
 namespace {
@@ -14,11 +15,12 @@ constexpr char kEscape = 27;
 // whole.
 class PrintRun {
  public:
-  PrintRun(const PrintSettingsRecord& settings, const PageChoice& pages)
+  // The sequences are typed in code page 437; they go out in the characters of the text.
+  PrintRun(const PrintSettingsRecord& settings, const PageChoice& pages, Encoding encoding)
       : rows_per_page_(settings.RowsPerPage),
         eject_(settings.EjectLastSheet),
-        prefix_(settings.LinePrefix),
-        suffix_(settings.LineSuffix),
+        prefix_(InEncoding(settings.LinePrefix, encoding)),
+        suffix_(InEncoding(settings.LineSuffix, encoding)),
         even_only_(pages.key == 'P'),
         odd_only_(pages.key == 'D'),
         skipping_(pages.skip_first || even_only_) {}
@@ -69,8 +71,8 @@ class PrintRun {
 
   const uint64_t rows_per_page_;
   const bool eject_;
-  const std::string_view prefix_;
-  const std::string_view suffix_;
+  const std::string prefix_;
+  const std::string suffix_;
   const bool even_only_;
   const bool odd_only_;
   bool skipping_;
@@ -84,7 +86,7 @@ class PrintRun {
 
 bool PrintText(TextReader& formatted, TextWriter& destination, const PrintSettingsRecord& settings,
                const PageChoice& pages, PrintPacing& pacing) {
-  return PrintRun(settings, pages).Run(formatted, destination, pacing);
+  return PrintRun(settings, pages, destination.Form().encoding).Run(formatted, destination, pacing);
 }
 
 }  // namespace zorva

@@ -1,7 +1,8 @@
 // The printed text: the rows of the formatted text sent to a destination, each as LinePrefix, the
-// row, LineSuffix and CR LF, for every page or only the even or the odd ones, with a pause before
-// every printed page after the first. Pages are told by their row count alone: no form feed is
-// ever sent.
+// row, LineSuffix and a line end, for every page or only the even or the odd ones, with a pause
+// before every printed page after the first. Pages are told by their row count alone: no form feed
+// is ever sent. The rows are read in the form of the formatted text's reader and written in the
+// form of the destination's writer.
 #pragma once
 
 #include <cstdint>

@@ -8,11 +8,13 @@
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/tones.h"
+#include "frame/current_form.h"
 #include "frame/line_operation.h"
 #include "frame/work_files.h"
 #include "platform/key_names.h"
 #include "platform/machine.h"
 #include "platform/text.h"
+#include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "print/page_formatter.h"
 #include "print/print_settings.h"
@@ -66,14 +68,16 @@ void PutBlanks(uint64_t count) {
   for (; count > 0; --count) Console().PutChar(' ');
 }
 
-// Reads one row of the text, all its pieces; appends to `shown` its characters from index `from`
-// (0-based), at most `count` of them. Returns the row's length.
+// Reads one row of the text, all its pieces; appends to `shown` the screen cells of its characters
+// from index `from` (0-based), at most `count` of them. Returns the row's length in characters.
 uint64_t ReadRowPart(TextReader& text, uint64_t from, uint64_t count, std::string& shown) {
+  const bool utf8 = text.Form().IsUtf8();
   std::string piece;
   bool ended = false;
   uint64_t length = 0;
   while (!ended && !text.AtEnd()) {
     ReadChunk(text, piece, ended);
+    if (utf8) piece = TextForScreen(piece, Encoding::kUtf8);
     const uint64_t end = length + piece.size();
     const uint64_t lo = std::max(length, from);
     const uint64_t hi = std::min(end, from + count);
@@ -301,6 +305,7 @@ void PreviewPages(const PrintSettingsRecord& settings, const FormatResultRecord&
   PreviewPositionRecord at;
   TextReader text;
   text.Open(WorkFile(1));  // a text that cannot be read shows as empty
+  text.SetForm(CurrentForm());
   for (;;) {
     const PreviewWindow window = ReadWindow(text, format, sheet, at);
     at = window.top;

@@ -5,6 +5,7 @@
 
 #include "console/keyboard.h"
 #include "console/markup.h"
+#include "console/name_field.h"
 #include "console/prompts.h"
 #include "frame/file_errors.h"
 #include "frame/report_name.h"
@@ -85,7 +86,7 @@ void AskDestination(std::string& name) {
     WriteMarkup(
         "^C11  - ^C11Nome del ^C13file su cui stampare^C11  (^C10nulla^C11=video; "
         "^C10PRN^C11=stampante): ^C14");
-    LineEditor(name, false, EditableChars, kEnteredCapacity, WidthToEdge(), 0, 0);
+    EditName(name, false, kEnteredCapacity);
     UpperAscii(name);
     if (NamesFileInUse(name)) {
       WarnFileInUse(name);

@@ -6,12 +6,14 @@
 
 #include "console/keyboard.h"
 #include "console/markup.h"
+#include "console/name_field.h"
 #include "console/tones.h"
 #include "frame/file_errors.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
 #include "platform/file_copies.h"
+#include "platform/file_names.h"
 #include "platform/file_replacement.h"
 #include "platform/key_names.h"
 #include "platform/text.h"
@@ -23,7 +25,8 @@ namespace {
 constexpr int kTypedNameCapacity = 200;
 
 void AskQuestion(const std::string& target, const std::string& source) {
-  WriteMarkup("Sostituisco \"^C15" + target + "^C11\" con \"^C15" + source + "^C11\" ?%n" +
+  WriteMarkup("Sostituisco \"^C15" + NameForScreen(target) + "^C11\" con \"^C15" + NameForScreen(source) +
+              "^C11\" ?%n" +
               "  Premi: [^C10S^C11]ì, [^C10N^C11]o, [^C10T^C11]utti, "_dos +
               "[^C10V^C11]edi bak, [^C10D^C11]a altro file -> ");
 }
@@ -44,9 +47,9 @@ void ShowSource(const std::string& source) {
   ShowFileContent(source, false);
 }
 
-// The current source is proposed; the typed name is used as typed.
+// The current source is proposed; the answer keeps the case it was typed in.
 void EditSourceName(std::string& source) {
-  LineEditor(source, false, EditableChars, kTypedNameCapacity, WidthToEdge(), 0, 0);
+  EditName(source, false, kTypedNameCapacity);
   WriteMarkup("^C11");
 }
 
@@ -57,7 +60,7 @@ void AskOtherSource(std::string& source) {
       "%n  > ^C14");
   EditSourceName(source);
   while (!source.empty() && !FileExists(source)) {
-    WriteMarkup("^C12Il file \"^C10" + source + "^C12\" non esiste!^C11%n" +
+    WriteMarkup("^C12Il file \"^C10" + NameForScreen(source) + "^C12\" non esiste!^C11%n" +
                 "  Dammi il ^C13un altro^C11 nome di file (^C10nulla^C11 per uscire): %n  > ^C14");
     EditSourceName(source);
   }
@@ -112,7 +115,8 @@ void RestoreFrom(const std::string& source, const std::string& target) {
 void RestoreFromBackup() {
   // BackupNameOf knows which of two files sharing one backup name keeps which backup.
   std::string source = BackupNameOf(CurrentFile);
-  WriteMarkup("^C11    \"^C10" + CurrentFile + "^C11\" <== \"^C10" + source + "^C11\"%n");
+  WriteMarkup("^C11    \"^C10" + NameForScreen(CurrentFile) + "^C11\" <== \"^C10" + NameForScreen(source) +
+              "^C11\"%n");
   if (AskSettings) {
     const RestoreAnswer answer = AskRestore(CurrentFile, source);
     AskSettings = answer.ask_again;

@@ -5,6 +5,7 @@
 
 #include "console/markup.h"
 #include "console/prompts.h"
+#include "frame/current_form.h"
 #include "frame/file_errors.h"
 #include "frame/run_state.h"
 #include "platform/dos_text.h"
@@ -70,6 +71,7 @@ void ShowFileContent(const std::string& name, bool with_numbers) {
     ReportFileError("Non posso aprire il file"_dos, name, file.Error());
     return;
   }
+  file.SetForm(FormOfText(name));
   WriteMarkup(kHeading);
   Screen& screen = TheMachine().screen;
   ShownLines lines(file, with_numbers);

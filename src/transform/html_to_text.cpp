@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "console/keyboard.h"
@@ -13,6 +14,7 @@
 #include "frame/selected_files.h"
 #include "transform/span_filters.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/machine.h"
 #include "platform/text.h"
 #include "transform/replace_pairs.h"
@@ -21,6 +23,7 @@ namespace zorva {
 
 std::array<HtmlCommand, kMaxHtmlCommands> HtmlCommands;
 size_t HtmlCommandCount = 0;
+Encoding HtmlCommandsEncoding = Encoding::kCp437;
 
 namespace {
 
@@ -28,16 +31,18 @@ namespace {
 constexpr size_t kEntityReach = 26;
 
 void ReadHtmlCommands(TextReader& file) {
+  const Encoding encoding = file.Form().encoding;
   size_t count = 0;
   std::string line, name;
   while (!file.AtEnd() && count < kMaxHtmlCommands) {
     ReadCompanionLine(file, line);
     if (line.empty()) continue;
     HtmlCommand& command = HtmlCommands[count++];
-    SplitPair(line, name, command.Text);
-    command.Key = CutTo("&" + name + ";", kHtmlKeyBytes);
+    SplitPair(line, name, command.Text, encoding);
+    command.Key = CutToChars("&" + name + ";", kHtmlKeyBytes, encoding);
   }
   HtmlCommandCount = count;
+  HtmlCommandsEncoding = encoding;
   if (!file.AtEnd()) {
     const std::string limit = "Posso mantanere in memoria solo i primi " + NumberText(kMaxHtmlCommands) + " comandi HTML!";
     LogError("!!! ATTENZIONE !!! " + limit);
@@ -63,9 +68,10 @@ void LoadHtmlCommands() {
   if (OpenCompanionFile(file, name)) {
     ReadHtmlCommands(file);
   } else {
-    LogError("!!! ERRORE !!! Impossibile aprire il file contenente i comandi HTML (\"" + name + "\")");
+    const std::string shown = NameForScreen(name);
+    LogError("!!! ERRORE !!! Impossibile aprire il file contenente i comandi HTML (\"" + shown + "\")");
     WriteMarkup("%n^C12!!! ERRORE !!!^C15%nImpossibile aprire il file contenente i ^C13comandi HTML^C15%n(\"");
-    WritePlain(name);  // shown as it is: a name may hold '^' or '%'
+    WritePlain(shown);  // not markup: a name may hold '^' or '%'
     WriteMarkup("\")%n");
     ReadKeyPair();
   }
@@ -110,11 +116,35 @@ void StripTags(std::string& piece, size_t& open_pos) {
   StripTagsBefore(piece, open_pos, [](size_t) { return std::string::npos; });
 }
 
-// The chunks of a line are 220 bytes from its start. A tag left open in a chunk waits for the next
-// one, no further: its '>' must come before the end of the chunk after its own.
-void StripTagsOfLine(std::string& line) {
+// The chunks of a line are 220 characters from its start. A tag left open in a chunk waits for the
+// next one, no further: its '>' must come before the end of the chunk after its own.
+void StripTagsOfLine(std::string& line, Encoding encoding) {
   size_t open_pos;
-  StripTagsBefore(line, open_pos, [](size_t q) { return (q / kChunkBytes + 2) * kChunkBytes; });
+  // A line of at most two chunks' bytes has at most two chunks, and then no tag meets that end.
+  if (encoding == Encoding::kCp437 || line.size() <= 2 * kChunkBytes) {
+    StripTagsBefore(line, open_pos, [](size_t q) { return (q / kChunkBytes + 2) * kChunkBytes; });
+    return;
+  }
+  // The chunk after a tag's own ends at least 221 bytes after its '<': when every '<' has a '>'
+  // within 220 bytes, every tag is closed in time, and the chunks need not be counted out.
+  bool all_closed_in_time = true;
+  for (size_t q = line.find('<'); q != std::string::npos && all_closed_in_time; q = line.find('<', q + 1)) {
+    all_closed_in_time = std::memchr(line.data() + q + 1, '>', std::min(kChunkBytes, line.size() - q - 1)) != nullptr;
+  }
+  if (all_closed_in_time) {
+    StripTags(line, open_pos);
+    return;
+  }
+  // Counted before the sweep, which moves the bytes it keeps over those it has passed.
+  std::vector<size_t> chunk_starts;
+  for (size_t at = 0; at < line.size(); at += BytesOfChars(std::string_view(line).substr(at), kChunkBytes, encoding)) {
+    chunk_starts.push_back(at);
+  }
+  StripTagsBefore(line, open_pos, [&chunk_starts](size_t q) {
+    const auto chunk = static_cast<size_t>(std::upper_bound(chunk_starts.begin(), chunk_starts.end(), q) -
+                                           chunk_starts.begin()) - 1;
+    return chunk + 2 < chunk_starts.size() ? chunk_starts[chunk + 2] : std::string::npos;
+  });
 }
 
 size_t EntityReplacer::SlotOf(std::string_view key) {
@@ -123,15 +153,27 @@ size_t EntityReplacer::SlotOf(std::string_view key) {
   return static_cast<size_t>(((head ^ key.size()) * 0x9E3779B97F4A7C15ULL) >> 56) % kSlots;
 }
 
-EntityReplacer::EntityReplacer() {
+EntityReplacer::EntityReplacer(Encoding encoding) : encoding_(encoding) {
   static_assert(kSlots > 2 * kMaxHtmlCommands && (kSlots & (kSlots - 1)) == 0);
+  const std::span<const HtmlCommand> held(HtmlCommands.data(), HtmlCommandCount);
+  std::span<const HtmlCommand> commands = held;
+  if (encoding != HtmlCommandsEncoding) {
+    carried_.reserve(held.size());
+    for (const HtmlCommand& command : held) {
+      HtmlCommand& carried = carried_.emplace_back();
+      if (!WordInEncoding(command.Key, HtmlCommandsEncoding, encoding, carried.Key) ||
+          !WordInEncoding(command.Text, HtmlCommandsEncoding, encoding, carried.Text)) {
+        carried_.pop_back();
+      }
+    }
+    commands = carried_;
+  }
   // With two commands of one key, the first one wins.
-  for (size_t i = 0; i < HtmlCommandCount; ++i) {
-    const std::string& key = HtmlCommands[i].Key;
-    if (Find(key)) continue;
-    size_t slot = SlotOf(key);
+  for (const HtmlCommand& command : commands) {
+    if (Find(command.Key)) continue;
+    size_t slot = SlotOf(command.Key);
     while (slots_[slot]) slot = (slot + 1) % kSlots;
-    slots_[slot] = &HtmlCommands[i];
+    slots_[slot] = &command;
   }
 }
 
@@ -145,21 +187,34 @@ const HtmlCommand* EntityReplacer::Find(std::string_view entity) const {
 // The bytes that stay are moved down over what the entities leave, in one sweep, as StripTags
 // does; only a text longer than its entity makes room for itself.
 void EntityReplacer::Replace(std::string& piece, size_t& open_pos) const {
+  const bool bytes_are_chars = encoding_ == Encoding::kCp437;
   open_pos = kNoOpen;
   size_t in = std::min(piece.find('&'), piece.size());
   size_t out = in;  // piece[0, out) is final; piece[in] is an '&'
   while (in < piece.size()) {
-    const size_t reach = std::string_view(piece).substr(in + 1, kEntityReach).find(';');
+    // A ';' among the 26 bytes after the '&' is among its 26 characters; only in UTF-8 may one
+    // lie further, up to the bytes of 26 characters.
+    const std::string_view after = std::string_view(piece).substr(in + 1);
+    size_t reach = after.substr(0, kEntityReach).find(';');
+    if (reach == std::string_view::npos && !bytes_are_chars) {
+      reach = after.substr(0, BytesOfChars(after, kEntityReach, encoding_)).find(';');
+    }
     if (reach == std::string_view::npos) {
       open_pos = out;
       break;
     }
     const size_t semicolon = in + 1 + reach;
-    // The key: the entity cut to 25 bytes, its ';' when that leaves room.
-    char key[kHtmlKeyBytes];
-    size_t key_size = std::min(semicolon - in, kHtmlKeyBytes);
-    std::memcpy(key, piece.data() + in, key_size);
-    if (key_size < kHtmlKeyBytes) key[key_size++] = ';';
+    // The key: the entity cut to 25 characters, its ';' when that leaves room.
+    const std::string_view name(piece.data() + in, semicolon - in);
+    char key[4 * kHtmlKeyBytes];  // a UTF-8 character takes up to four bytes
+    size_t key_size = std::min(name.size(), kHtmlKeyBytes);
+    size_t key_chars = key_size;
+    if (!bytes_are_chars && name.size() >= kHtmlKeyBytes) {  // fewer bytes hold fewer characters
+      key_size = BytesOfChars(name, kHtmlKeyBytes, encoding_);
+      key_chars = CharCount(name.substr(0, key_size), encoding_);
+    }
+    std::memcpy(key, name.data(), key_size);
+    if (key_chars < kHtmlKeyBytes) key[key_size++] = ';';
     const std::string_view entity(key, key_size);
     size_t next = in + 1;  // where the scan goes on
     if (const HtmlCommand* command = Find(entity)) {
@@ -174,7 +229,7 @@ void EntityReplacer::Replace(std::string& piece, size_t& open_pos) const {
       }
       out += text.size();
     } else {
-      ShowWarning("Comando Sconosciuto \"" + std::string(entity) + "\"");
+      ShowWarning("Comando Sconosciuto \"" + TextForScreen(entity, encoding_) + "\"");
       piece[out++] = '&';
     }
     in = std::min(piece.find('&', next), piece.size());
@@ -203,9 +258,9 @@ void HtmlPass::Apply(std::string& piece, bool line_ended) {
     }
     if (open_pos != kNoOpen && !line_ended) {
       // An unfinished tag may still close further on; an '&' is undecided only while fewer than
-      // 26 bytes follow it, and otherwise begins no entity, which ends the scan of its line.
-      const size_t open_bytes = piece.size() - open_pos;
-      if (open_bytes <= (kind_ == Kind::kTags ? kChunkBytes : kEntityReach)) {
+      // 26 characters follow it, and otherwise begins no entity, which ends the scan of its line.
+      const size_t open_chars = CharCount(std::string_view(piece).substr(open_pos), encoding_);
+      if (open_chars <= (kind_ == Kind::kTags ? kChunkBytes : kEntityReach)) {
         carry_.assign(piece, open_pos);
         piece.resize(open_pos);
       } else {
@@ -245,8 +300,10 @@ void ConvertLines(TextReader& in, TextWriter& out, ConvertLine convert_line, Con
 }  // namespace
 
 void RemoveTags(TextReader& in, TextWriter& out) {
-  HtmlPass tags(HtmlPass::Kind::kTags);
-  ConvertLines(in, out, StripTagsOfLine, [&](std::string& chunk, bool line_ended) {
+  const Encoding encoding = in.Form().encoding;
+  HtmlPass tags(HtmlPass::Kind::kTags, encoding);
+  const auto strip_line = [encoding](std::string& line) { StripTagsOfLine(line, encoding); };
+  ConvertLines(in, out, strip_line, [&](std::string& chunk, bool line_ended) {
     tags.Apply(chunk, line_ended);
     WriteChunk(out, chunk, line_ended);
   });
@@ -256,18 +313,19 @@ void RemoveTags(TextReader& in, TextWriter& out) {
 // make one new content: the text is replaced once, and a program stopped at any moment leaves it
 // wholly as it was or wholly converted. Over a whole line the entity step is one scan of it.
 void RemoveTagsAndReplaceEntities(TextReader& in, TextWriter& out) {
-  HtmlPass tags(HtmlPass::Kind::kTags);
-  HtmlPass entities(HtmlPass::Kind::kEntities);
-  const EntityReplacer replacer;
-  ChunkRecutter recut(in.Form().encoding);
+  const Encoding encoding = in.Form().encoding;
+  HtmlPass tags(HtmlPass::Kind::kTags, encoding);
+  HtmlPass entities(HtmlPass::Kind::kEntities, encoding);
+  const EntityReplacer replacer(encoding);
+  ChunkRecutter recut(encoding);
   const auto replace_and_write = [&entities, &out](std::string& chunk, bool line_ended) {
     entities.Apply(chunk, line_ended);
     WriteChunk(out, chunk, line_ended);
   };
   ConvertLines(
       in, out,
-      [&replacer](std::string& line) {
-        StripTagsOfLine(line);
+      [&replacer, encoding](std::string& line) {
+        StripTagsOfLine(line, encoding);
         size_t open_pos;
         replacer.Replace(line, open_pos);
       },
@@ -296,6 +354,7 @@ void HtmlToText() {
 void ResetHtmlCommands() {
   HtmlCommands = {};
   HtmlCommandCount = 0;
+  HtmlCommandsEncoding = Encoding::kCp437;
 }
 
 }  // namespace zorva

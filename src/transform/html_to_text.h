@@ -2,13 +2,19 @@
 // first removes every tag, from '<' to the next '>'; the second replaces each entity, from '&' to
 // ';', by its text from the command file "ZORVA.HTM" beside the program, which is read once per
 // run. Lines keep their structure: nothing is inserted for a tag, no line is joined or split.
+//
+// Tags and entities are marked by ASCII bytes, so in a UTF-8 text they are found as in a DOS one;
+// lengths and the 220-character chunks count characters. The commands are held as their file
+// gives them, and each text gets them in its own encoding.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -20,13 +26,15 @@ inline constexpr size_t kHtmlKeyBytes = 25;
 inline constexpr size_t kNoOpen = std::string::npos;
 
 struct HtmlCommand {
-  std::string Key;   // '&', the entity name and ';', cut to 25 bytes
-  std::string Text;  // at most 25 bytes, no space; may be empty
+  std::string Key;   // '&', the entity name and ';', cut to 25 characters
+  std::string Text;  // at most 25 characters, no space; may be empty
 };
 
 extern std::array<HtmlCommand, kMaxHtmlCommands> HtmlCommands;
 // The entries held; 0 means none, and the next 'H' reads the command file again.
 extern size_t HtmlCommandCount;
+// The encoding of the command file the entries were read from, and so of their bytes.
+extern Encoding HtmlCommandsEncoding;
 
 // Fills HtmlCommands from "ZORVA.HTM" in ProgramDir and reports on the screen.
 void LoadHtmlCommands();
@@ -34,17 +42,21 @@ void LoadHtmlCommands();
 // Removes every complete tag from the piece. open_pos: where an unfinished tag (a '<' with no '>'
 // after it) begins in the changed piece, or kNoOpen.
 void StripTags(std::string& piece, size_t& open_pos);
-// A whole line as the tag pass leaves it from its chunks of 220 bytes: a tag is removed only when
-// its '>' comes before the end of the chunk after the one its '<' is in.
-void StripTagsOfLine(std::string& line);
+// A whole line as the tag pass leaves it from its chunks of 220 characters: a tag is removed only
+// when its '>' comes before the end of the chunk after the one its '<' is in.
+void StripTagsOfLine(std::string& line, Encoding encoding = Encoding::kCp437);
 
-// The commands held when it is made, found by their keys; for every piece of a pass.
+// The commands held when it is made, in the encoding of the text, found by their keys; for every
+// piece of a pass. A command holding a character code page 437 lacks serves no code page 437
+// text: such an entity stays, as one without a command does.
 class EntityReplacer {
  public:
-  EntityReplacer();
+  explicit EntityReplacer(Encoding encoding = Encoding::kCp437);
+  EntityReplacer(const EntityReplacer&) = delete;  // its slots point into its own commands
+  EntityReplacer& operator=(const EntityReplacer&) = delete;
   // Replaces every entity that has a command, warning about each that has none. An '&' with no
-  // ';' among the 26 bytes after it ends the scan: open_pos is its position, and it and the rest
-  // of the piece stay as they are. Inserted texts are never scanned again.
+  // ';' among the 26 characters after it ends the scan: open_pos is its position, and it and the
+  // rest of the piece stay as they are. Inserted texts are never scanned again.
   void Replace(std::string& piece, size_t& open_pos) const;
 
  private:
@@ -54,6 +66,8 @@ class EntityReplacer {
   static size_t SlotOf(std::string_view key);
   const HtmlCommand* Find(std::string_view entity) const;
 
+  Encoding encoding_;
+  std::vector<HtmlCommand> carried_;  // the commands carried into the text's encoding, when it differs
   std::array<const HtmlCommand*, kSlots> slots_{};  // the first command of each key
 };
 
@@ -65,17 +79,20 @@ void JoinCarry(std::string& piece, std::string& carry);
 
 // One pass over the chunks of the file's lines, with the result its routine would give on each
 // whole line: a construct that a chunk boundary cuts is held back in Carry and completed with the
-// next chunk of its line. Only an unfinished tag of up to 220 bytes waits so (a longer one stays
-// as it is), so Carry never holds more than 220 bytes; every byte comes out once, in order.
+// next chunk of its line. Only an unfinished tag of up to 220 characters waits so (a longer one
+// stays as it is), so Carry never holds more than 220 characters; every byte comes out once, in
+// order.
 class HtmlPass {
  public:
   enum class Kind { kTags, kEntities };
-  explicit HtmlPass(Kind kind) : kind_(kind) {}
+  explicit HtmlPass(Kind kind, Encoding encoding = Encoding::kCp437)
+      : kind_(kind), encoding_(encoding), entities_(encoding) {}
   // Leaves in `piece` the text that is final; with line_ended, all the rest of the line.
   void Apply(std::string& piece, bool line_ended);
 
  private:
   Kind kind_;
+  Encoding encoding_;
   EntityReplacer entities_;
   std::string carry_;
   bool scan_ended_ = false;  // the entity scan of this line met an '&' that begins no entity

@@ -18,7 +18,8 @@ namespace {
 // The pairs one scan looks for: one bit each in a mask of ranks.
 constexpr size_t kPassPairs = 32;
 // Bytes readable after the text during a scan: a block of 64 starts and 32 bytes compared at the
-// last of them, or 64 bytes copied from its end.
+// last of them, a string's every byte compared at the text's last start, or 64 bytes copied from
+// its end.
 constexpr size_t kScanSlack = 128;
 // The text is scanned for candidates this much at a time, then they are checked.
 constexpr size_t kWindowBytes = 8 * 1024;
@@ -60,15 +61,23 @@ bool PairsInteract(const ReplacementPair& earlier, const ReplacementPair& later)
 // three bytes' buckets meet is a candidate, compared in full with the strings of those buckets.
 struct PairPasses::Pass {
   static constexpr size_t kHeadBytes = 3;
+  // A string of a DOS text is compared in one 32-byte load; one of a UTF-8 text, whose 25
+  // characters may take up to four bytes each, compares its bytes past 32 on their own.
   struct Key {
-    static_assert(kPairWordBytes <= 32, "a string is compared in one 32-byte load");
-    alignas(32) char bytes[32];  // the string, then zeros
+    static constexpr size_t kLoadBytes = 32;
+    static_assert(kPairWordBytes <= kLoadBytes && 4 * kPairWordBytes <= kScanSlack);
+    alignas(32) char bytes[4 * kLoadBytes];  // the string, then zeros
     uint32_t size;
-    uint32_t mask;  // one bit per byte of the string
+    uint32_t mask;  // one bit per byte of the string within the first load
     explicit Key(std::string_view s)
-        : size(static_cast<uint32_t>(s.size())), mask(static_cast<uint32_t>((uint64_t{1} << s.size()) - 1)) {
+        : size(static_cast<uint32_t>(s.size())),
+          mask(static_cast<uint32_t>((uint64_t{1} << std::min(s.size(), kLoadBytes)) - 1)) {
       std::memset(bytes, 0, sizeof bytes);
-      s.copy(bytes, s.size());
+      s.copy(bytes, std::min(s.size(), sizeof bytes));
+    }
+    // The bytes after the first load match at `at` (a string no longer than a load has none).
+    bool RestAt(const char* at) const {
+      return size <= kLoadBytes || std::memcmp(at + kLoadBytes, bytes + kLoadBytes, size - kLoadBytes) == 0;
     }
   };
   std::vector<const ReplacementPair*> pairs;
@@ -176,6 +185,7 @@ void PairPasses::Apply(std::string& text) {
 
 // The pass's pairs one after the other over each line: for a text whose strings overlap so
 // thickly that settling them all at once would take more memory or time than the text is worth.
+// (In a text of line feeds, where no string holds a line feed, the whole text is one line to it.)
 void PairPasses::ApplyOneByOne(const Pass& pass, std::string_view text, std::string& out) {
   out.clear();
   std::string line, replaced;
@@ -316,7 +326,8 @@ __attribute__((target("avx2"))) void PairPasses::CheckCandidates(const Pass& pas
     const Pass::Key& key = froms[rank];
     const bool fits = start + key.size <= text.size();
     found[kept] = {start, rank, key.size};
-    kept += static_cast<size_t>(int{KeyAt(text.data() + start, key.bytes, key.mask)} & int{fits});
+    const char* at = text.data() + start;
+    kept += static_cast<size_t>(int{KeyAt(at, key.bytes, key.mask)} & int{key.RestAt(at)} & int{fits});
   };
   for (size_t i = 0; i < count; ++i) {
     const size_t start = offset + candidates[i].start;
@@ -428,7 +439,8 @@ void PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::str
   for (const Occurrence& o : replaced) {
     to = CopyWide(to, text.data() + taken, o.start - taken);
     const Pass::Key& replacement = pass.tos[o.rank];
-    std::memcpy(to, replacement.bytes, 32);  // at most 25 bytes of it count
+    // A load's worth, of which only its size counts; a longer one, of a UTF-8 text, whole.
+    std::memcpy(to, replacement.bytes, std::max<size_t>(replacement.size, Pass::Key::kLoadBytes));
     to += replacement.size;
     taken = o.End();
   }

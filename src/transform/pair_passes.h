@@ -24,13 +24,15 @@ bool PairsInteract(const ReplacementPair& earlier, const ReplacementPair& later)
 
 class PairPasses {
  public:
-  // The pairs' strings are at most kPairWordBytes long, as a pair file holds them.
+  // The pairs' strings are at most kPairWordBytes characters long, as a pair file holds them: as
+  // many bytes in a DOS text, up to four bytes each in a UTF-8 text.
   explicit PairPasses(const std::vector<ReplacementPair>& pairs);
   ~PairPasses();
 
   // Replaces `text`, lines each closed by a carriage return and a line feed (the last one may be
   // open), with the pairs applied to each line one after the other. No search string may hold a
-  // carriage return (a pair-file line ends at one), so none spans a line end.
+  // carriage return (a pair-file line ends at one), so none spans a line end. A text of lines
+  // closed by line feeds serves as well when no search string holds a line feed.
   void Apply(std::string& text);
 
   size_t PassCount() const;

@@ -10,12 +10,14 @@
 
 #include "console/keyboard.h"
 #include "console/markup.h"
+#include "console/name_field.h"
 #include "console/prompts.h"
 #include "frame/file_errors.h"
 #include "frame/line_operation.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/dos_text.h"
+#include "platform/file_names.h"
 #include "platform/text.h"
 #include "transform/pair_passes.h"
 
@@ -39,13 +41,15 @@ PairSettings AskPairSettings(const PairSettings&) {
       "  \"^C15StringaDaSostituire   StringaConCuiSostituire^C11\" [separate da uno o più "
       "^C10spazi^C11;%n  per inserire il carattere di ^C10spazio^C11 nelle stringhe, usare "
       "\"^C10_^C11\"])%n  >^C14"_dos);
-  LineEditor(settings.PairFileName, false, EditableChars, kPairFileNameCapacity, WidthToEdge(), 0, 0);
+  EditName(settings.PairFileName, false, kPairFileNameCapacity);
   WriteMarkup("^C11");
   return settings;
 }
 
 bool OpenCompanionFile(TextReader& file, std::string_view name) {
-  return !name.empty() && file.Open(name);  // the reader refuses anything but a regular file
+  if (name.empty() || !file.Open(name)) return false;  // the reader refuses anything but a regular file
+  file.SetForm(DetectFileForm(name));
+  return true;
 }
 
 void ReadCompanionLine(TextReader& file, std::string& line) {
@@ -55,14 +59,18 @@ void ReadCompanionLine(TextReader& file, std::string& line) {
   file.SkipLineEnd();
 }
 
-void SplitPair(std::string_view line, std::string& first, std::string& second) {
+std::string CutToChars(std::string_view word, size_t chars, Encoding encoding) {
+  return std::string(word.substr(0, BytesOfChars(word, chars, encoding)));
+}
+
+void SplitPair(std::string_view line, std::string& first, std::string& second, Encoding encoding) {
   const size_t space = line.find(' ');
-  first = CutTo(line.substr(0, space), kPairWordBytes);
+  first = CutToChars(line.substr(0, space), kPairWordBytes, encoding);
   second.clear();
   if (space == std::string_view::npos) return;
   const size_t start = line.find_first_not_of(' ', space);
   if (start == std::string_view::npos) return;
-  second = CutTo(line.substr(start, line.find(' ', start) - start), kPairWordBytes);
+  second = CutToChars(line.substr(start, line.find(' ', start) - start), kPairWordBytes, encoding);
 }
 
 void UnderscoresToSpaces(std::string& s) { std::replace(s.begin(), s.end(), '_', ' '); }
@@ -74,7 +82,7 @@ bool LoadPairs(std::vector<ReplacementPair>& list, TextReader& file) {
     ReadCompanionLine(file, line);
     if (line.empty()) continue;
     ReplacementPair& pair = list.emplace_back();
-    SplitPair(line, pair.From, pair.To);
+    SplitPair(line, pair.From, pair.To, file.Form().encoding);
     UnderscoresToSpaces(pair.From);
     UnderscoresToSpaces(pair.To);
   }
@@ -84,6 +92,41 @@ bool LoadPairs(std::vector<ReplacementPair>& list, TextReader& file) {
 void FreePairs(std::vector<ReplacementPair>& list) {
   list.clear();
   list.shrink_to_fit();
+}
+
+bool WordInEncoding(std::string_view word, Encoding from, Encoding to, std::string& out) {
+  if (from == to) {
+    out.assign(word);
+    return true;
+  }
+  if (from == Encoding::kCp437) {
+    out = InEncoding(word, to);
+    return true;
+  }
+  out.clear();
+  for (size_t at = 0; at < word.size();) {
+    const TextChar c = CharAt(word, at, from);
+    if (c.code == kForeignChar) return false;
+    out.push_back(static_cast<char>(c.code));
+    at += c.length;
+  }
+  return true;
+}
+
+std::vector<ReplacementPair> PairsForText(const std::vector<ReplacementPair>& pairs, Encoding pairs_encoding,
+                                          const TextForm& form) {
+  std::vector<ReplacementPair> carried;
+  carried.reserve(pairs.size());
+  for (const ReplacementPair& pair : pairs) {
+    ReplacementPair& in_text = carried.emplace_back();
+    if (!WordInEncoding(pair.From, pairs_encoding, form.encoding, in_text.From) ||
+        !WordInEncoding(pair.To, pairs_encoding, form.encoding, in_text.To)) {
+      carried.pop_back();
+    } else if (form.line_ends == LineEnds::kLineFeed && in_text.From.find('\n') != std::string::npos) {
+      in_text.From.clear();
+    }
+  }
+  return carried;
 }
 
 namespace {
@@ -183,7 +226,12 @@ void CloseLoneReturns(std::string& text) {
 class PairRewrite {
  public:
   PairRewrite(TextReader& in, TextWriter& out, const std::vector<ReplacementPair>& pairs)
-      : in_(in), out_(out), passes_(pairs), long_line_(pairs) {}
+      : in_(in),
+        out_(out),
+        passes_(pairs),
+        long_line_(pairs),
+        line_end_(in.Form().LineEndByte()),
+        returns_end_(in.Form().line_ends == LineEnds::kCarriageReturn) {}
 
   void Run() {
     while (!in_.AtEnd()) {
@@ -196,7 +244,8 @@ class PairRewrite {
     if (in_long_line_) {
       EndLongLine();
     } else if (!lines_.empty()) {
-      if (!lines_.ends_with("\r\n")) lines_ += "\r\n";  // the last line is closed like the others
+      const std::string_view line_end = in_.Form().LineEnd();
+      if (!lines_.ends_with(line_end)) lines_ += line_end;  // the last line is closed like the others
       WriteLines(lines_.size());
     }
   }
@@ -206,25 +255,25 @@ class PairRewrite {
   // the next bytes, which tell whether a line feed belongs to it.
   void GatherLines() {
     const std::string_view ahead = in_.Ahead();
-    if (ahead == "\r") {
+    if (returns_end_ && ahead == "\r") {
       in_.SkipLineEnd();
       lines_ += "\r\n";
     } else {
       size_t take = std::min(ahead.size(), kBatchBytes);
-      if (ahead[take - 1] == '\r') --take;
+      if (returns_end_ && ahead[take - 1] == '\r') --take;
       lines_.append(ahead.substr(0, take));
       in_.Skip(take);
     }
     if (lines_.size() < kBatchBytes) return;
-    const auto* last_return = static_cast<const char*>(memrchr(lines_.data(), '\r', lines_.size()));
-    if (last_return == nullptr) {  // one line, longer than a piece
+    const auto* last_end = static_cast<const char*>(memrchr(lines_.data(), line_end_, lines_.size()));
+    if (last_end == nullptr) {  // one line, longer than a piece
       long_line_.Input().swap(lines_);
       lines_.clear();
       in_long_line_ = true;
       return;
     }
-    const auto line_end = static_cast<size_t>(last_return - lines_.data()) + 1;
-    WriteLines(line_end + (lines_[line_end] == '\n' ? 1 : 0));
+    const auto line_end = static_cast<size_t>(last_end - lines_.data()) + 1;
+    WriteLines(line_end + (returns_end_ && lines_[line_end] == '\n' ? 1 : 0));
   }
 
   // The first `size` bytes of the gathered text, whole lines, through the pairs and out; the rest
@@ -232,7 +281,7 @@ class PairRewrite {
   void WriteLines(size_t size) {
     rest_.assign(lines_, size);
     lines_.resize(size);
-    CloseLoneReturns(lines_);
+    if (returns_end_) CloseLoneReturns(lines_);
     passes_.Apply(lines_);
     out_.Write(lines_);
     lines_.swap(rest_);
@@ -240,7 +289,7 @@ class PairRewrite {
 
   void ContinueLongLine() {
     const std::string_view ahead = in_.Ahead();
-    const size_t line_end = ahead.find('\r');
+    const size_t line_end = ahead.find(line_end_);
     long_line_.Input().append(ahead.substr(0, line_end));
     in_.Skip(std::min(line_end, ahead.size()));
     if (line_end != std::string_view::npos) {
@@ -261,6 +310,8 @@ class PairRewrite {
   TextWriter& out_;
   PairPasses passes_;
   PairStream long_line_;
+  const char line_end_;     // the byte that ends a line
+  const bool returns_end_;  // a carriage return ends a line: DOS line ends
   bool in_long_line_ = false;
   std::string lines_;  // whole lines, each closed, then the beginning of the next
   std::string rest_;
@@ -322,23 +373,31 @@ std::string_view PairStream::Run(bool end) {
   return out_;
 }
 
-void ReplacePairs(TextReader& in, TextWriter& out, const std::vector<ReplacementPair>& pairs) {
-  PairRewrite(in, out, pairs).Run();
+void ReplacePairs(TextReader& in, TextWriter& out, const std::vector<ReplacementPair>& pairs,
+                  Encoding pairs_encoding) {
+  if (in.Form().IsDos() && pairs_encoding == Encoding::kCp437) {
+    PairRewrite(in, out, pairs).Run();
+    return;
+  }
+  const std::vector<ReplacementPair> carried = PairsForText(pairs, pairs_encoding, in.Form());
+  PairRewrite(in, out, carried).Run();
 }
 
 void ReplaceFromPairFile(const PairSettings& settings) {
   const std::string& name = settings.PairFileName;
   TextReader file;
   if (!OpenCompanionFile(file, name)) {
-    ShowWarning("Non Trovo il File \"" + name + "\"");
+    ShowWarning("Non Trovo il File \"" + NameForScreen(name) + "\"");
     return;
   }
   const bool read_whole = LoadPairs(PairList, file);
+  const Encoding pairs_encoding = file.Form().encoding;
   file.Close();
   if (!read_whole) {
     ReportFileError("Non posso leggere il file"_dos, name, EIO, "Il file resta com'era."_dos);
   } else {
-    RewriteCurrentFile([](TextReader& in, TextWriter& out) { ReplacePairs(in, out, PairList); });
+    RewriteCurrentFile(
+        [pairs_encoding](TextReader& in, TextWriter& out) { ReplacePairs(in, out, PairList, pairs_encoding); });
   }
   FreePairs(PairList);
 }

@@ -12,6 +12,7 @@
 #include "platform/testing/test_machine.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
+#include "platform/utf8_validation.h"
 #include "screen_text.h"
 #include "temp_dir.h"
 #include "text_forms.h"
@@ -61,19 +62,33 @@ TEST(TextForm, IsRecognisedFromTheBytesWhateverPiecesTheyComeIn) {
   }
 }
 
-TEST(TextForm, ValidUtf8IsWhatIconvSaysOnRandomBytes) {
+TEST(Utf8Validation, AgreesWithIconvOnRandomBytesInRandomPieces) {
   std::mt19937 rng(7);
-  for (int round = 0; round < 3000; ++round) {
+  // Mostly bytes that make characters, so that valid texts are common.
+  static const uint8_t kBytes[] = {'a', 'a', 'a', 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC2, 0xC3, 0xDF,
+                                   0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xC0, 0xC1, 0xFF};
+  static const char* const kChars[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xED\x9F\xBF", "\xF4\x8F\xBF\xBF"};
+  for (int round = 0; round < 20000; ++round) {
     std::string text;
-    const int length = static_cast<int>(rng() % 12);
-    // Mostly bytes that make characters, so that valid texts are common.
-    static const uint8_t kBytes[] = {'a', 0x80, 0x9F, 0xA0, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0, 0xE2,
-                                     0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xC0, 0xC1, 0xFF};
-    for (int i = 0; i < length; ++i) text.push_back(static_cast<char>(kBytes[rng() % sizeof kBytes]));
-    TextFormDetector detector;
-    detector.Feed(text);
-    const bool multibyte = text.find_first_of(std::string("\x80\x9F\xA0\xBF\xC2\xC3\xDF\xE0\xE2\xED\xEF\xF0\xF4\xF5\xC0\xC1\xFF")) != std::string::npos;
-    EXPECT_EQ(detector.Form().IsUtf8(), multibyte && testing::IsValidUtf8ByIconv(text)) << ::testing::PrintToString(text);
+    const int length = static_cast<int>(rng() % 70);
+    while (static_cast<int>(text.size()) < length) {
+      if (rng() % 3 == 0) {
+        text += kChars[rng() % 5];
+      } else {
+        text.push_back(static_cast<char>(kBytes[rng() % sizeof kBytes]));
+      }
+    }
+    const bool valid = testing::IsValidUtf8ByIconv(text);
+    for (const bool block_check : {true, false}) {
+      Utf8Validation validation(block_check);
+      for (size_t at = 0; at < text.size();) {
+        const size_t piece = 1 + rng() % 20;
+        validation.Feed(std::string_view(text).substr(at, piece));
+        at += piece;
+      }
+      EXPECT_EQ(validation.Valid(), valid) << ::testing::PrintToString(text) << " block check " << block_check;
+      EXPECT_EQ(validation.SawHighByte(), text.find_first_not_of(std::string(1, 'a')) != std::string::npos);
+    }
   }
 }
 
@@ -125,6 +140,23 @@ TEST(TextChar, CountsAndCutsCharactersNotBytes) {
   EXPECT_EQ(WholeCharsEnd("ab\xE2\x82", Encoding::kUtf8), 2u);
   EXPECT_EQ(WholeCharsEnd("ab\xE2\x82\xAC", Encoding::kUtf8), 5u);
   EXPECT_EQ(WholeCharsEnd("ab\xE2\x82", Encoding::kCp437), 4u);
+}
+
+TEST(TextChar, SkippedInBulkAsOneByOne) {
+  std::mt19937 rng(11);
+  static const char* const kPieces[] = {"a", "bc d", "\xC3\xA9", "\xC2\xA0", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                        "\xC3", "\xA9", "\xC0\x80", "\xED\xA0\x80", "0123456789abcdef"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    while (text.size() < rng() % 90) text += kPieces[rng() % (rng() % 3 == 0 ? 11 : 4)];
+    const size_t max = rng() % 60;
+    size_t at = 0;
+    size_t walked = 0;
+    for (; at < text.size() && walked < max; ++walked) at += CharAt(text, at, Encoding::kUtf8).length;
+    size_t chars = 0;
+    EXPECT_EQ(SkipChars(text, 0, max, chars), at) << ::testing::PrintToString(text) << " " << max;
+    EXPECT_EQ(chars, walked);
+  }
 }
 
 // The chunks of a text, cut from buffered spans where they can be and read one by one otherwise.
