@@ -1,6 +1,5 @@
 #include "transform/line_width.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,28 +56,13 @@ Break BreakFull(std::string_view pending, bool keep_spaces) {
   return {written, keep_spaces ? written : last_space + 1};
 }
 
-// The bytes of the first `width` characters of `text`, or npos when it holds fewer. A UTF-8
-// text is valid throughout, so its characters are the bytes that are no continuation bytes,
-// counted eight at a time.
+// The bytes of the first `width` characters of `text`, or npos when it holds fewer.
 size_t FullWidthBytes(std::string_view text, size_t width, Encoding encoding) {
   if (text.size() < width) return std::string_view::npos;  // never more characters than bytes
   if (encoding == Encoding::kCp437) return width;
-  size_t at = 0;
-  size_t chars = 0;  // started before `at`
-  for (; at + 8 <= text.size(); at += 8) {
-    const uint64_t word = LoadWord(text.data() + at);
-    const uint64_t continuations = word & ~(word << 1) & kHighBits;  // high bit set, the next one clear
-    // One in each byte that starts a character, summed into the top byte by the multiplication.
-    const auto starts = static_cast<size_t>(((~continuations & kHighBits) >> 7) * kEveryByte >> 56);
-    if (chars + starts > width) break;
-    chars += starts;
-  }
-  for (; at < text.size(); ++at) {
-    if (!StartsChar(text[at])) continue;
-    if (chars == width) return at;
-    ++chars;
-  }
-  return chars == width ? text.size() : std::string_view::npos;
+  size_t chars = 0;
+  const size_t bytes = SkipChars(text, 0, width, chars);
+  return chars == width ? bytes : std::string_view::npos;
 }
 
 // Pending is always a stretch of the source line: a line held whole is cut where it lies. A break
