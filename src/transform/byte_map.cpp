@@ -1,9 +1,12 @@
 #include "transform/byte_map.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 #include "transform/span_filters.h"
@@ -53,7 +56,129 @@ void ConvertSpan(std::string_view span, const ByteTable& table, const TableReach
       });
 }
 
+// A byte table as it works on UTF-8 characters: the UTF-8 of the target of each code page 437
+// character it changes, and the bytes that start such a character, which are all the bytes that
+// need a look (most UTF-8 bytes start no character the table changes).
+class CharTable {
+ public:
+  explicit CharTable(const ByteTable& table) {
+    two_byte_codes_.fill(kForeignChar);
+    for (unsigned code = 0; code < 256; ++code) {
+      const auto target = static_cast<uint8_t>(table[code]);
+      if (target == code) continue;
+      AppendChar(targets_[code], target, Encoding::kUtf8);
+      std::string self;
+      AppendChar(self, static_cast<uint8_t>(code), Encoding::kUtf8);
+      may_change_[static_cast<uint8_t>(self[0])] = true;
+      ascii_changes_ = ascii_changes_ || code < 0x80;
+      if (self.size() == 2) two_byte_codes_[TwoByteIndex(self[0], self[1])] = static_cast<int16_t>(code);
+    }
+  }
+
+  // The characters of `text` (whole ones) through the table, to `out`.
+  void Write(std::string_view text, TextWriter& out) const {
+    size_t written = 0;  // the bytes before it are written
+    const auto look = [&](size_t at) {
+      if (!may_change_[static_cast<uint8_t>(text[at])]) return;
+      const TextChar c = ChangedCharAt(text, at);
+      if (c.code == kForeignChar || targets_[c.code].empty()) return;
+      out.Write(text.substr(written, at - written));
+      out.Write(targets_[c.code]);
+      written = at + c.length;
+    };
+    if (ascii_changes_) {
+      // A continuation byte starts nothing the table changes.
+      for (size_t at = 0; at < text.size(); ++at) look(at);
+    } else {
+      // Only the first bytes of characters of two bytes or more, eight bytes at a time.
+      VisitMarkedBytes(text, [](uint64_t word, size_t) { return BytesFrom(word, 0xC2); }, look);
+    }
+    out.Write(text.substr(written));
+  }
+
+ private:
+  // The code point's bits of a two-byte character, which tell it whole.
+  static size_t TwoByteIndex(char lead, char next) {
+    return (static_cast<size_t>(lead & 0x1F) << 6) | static_cast<size_t>(next & 0x3F);
+  }
+
+  // The character at text[at], whose first byte may start one the table changes: the two-byte
+  // characters of the accented letters, the most frequent, found in a table of their own.
+  TextChar ChangedCharAt(std::string_view text, size_t at) const {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    if (lead < 0x80) return {lead, 1};
+    if (Utf8SequenceLength(lead) == 2 && at + 1 < text.size() && !StartsChar(text[at + 1])) {
+      return {two_byte_codes_[TwoByteIndex(text[at], text[at + 1])], 2};
+    }
+    return CharAt(text, at, Encoding::kUtf8);
+  }
+
+  std::string targets_[256];  // empty for a character the table leaves
+  std::array<bool, 256> may_change_{};
+  bool ascii_changes_ = false;
+  std::array<int16_t, 1 << 11> two_byte_codes_;  // of the characters the table changes, else kForeignChar
+};
+
+// The buffered characters of the reader up to the last whole one, handed to take(piece) and
+// passed, until the text ends; a character cut by the buffer's end is read whole on its own.
+template <typename Take>
+void ForEachWholeSpan(TextReader& in, Take take) {
+  std::string cut;
+  for (std::string_view span; !(span = in.Ahead()).empty();) {
+    const std::string_view whole = span.substr(0, WholeCharsEnd(span, Encoding::kUtf8));
+    if (whole.empty()) {
+      cut.clear();
+      in.TakeLineChars(cut, 1);
+      take(std::string_view(cut));
+    } else {
+      take(whole);
+      in.Skip(whole.size());
+    }
+  }
+}
+
 }  // namespace
+
+void MapCharsByLines(TextReader& in, TextWriter& out, ByteTable table) {
+  table['\r'] = '\r';
+  const bool line_feeds = in.Form().line_ends == LineEnds::kLineFeed;
+  if (line_feeds) table['\n'] = '\n';  // every line feed ends a line
+  const CharTable chars(table);
+  bool after_cr = false;   // the text so far ends with a carriage return: its line feed may follow
+  bool line_open = false;  // the text so far ends inside a line, whose line end is still due
+  ForEachWholeSpan(in, [&](std::string_view span) {
+    if (line_feeds) {
+      chars.Write(span, out);
+      line_open = span.back() != '\n';
+      return;
+    }
+    // Each carriage return goes out with a line feed: its own, or one given to a lone one.
+    size_t from = 0;
+    if (after_cr) {
+      out.Put('\n');
+      if (span[0] == '\n') from = 1;
+    }
+    after_cr = false;
+    BytePositions returns(span, '\r');
+    for (size_t cr = returns.From(from); cr < span.size(); cr = returns.From(from)) {
+      chars.Write(span.substr(from, cr + 1 - from), out);
+      from = cr + 1;
+      if (from == span.size()) {
+        after_cr = true;
+        break;
+      }
+      out.Put('\n');
+      if (span[from] == '\n') ++from;
+    }
+    chars.Write(span.substr(from), out);
+    line_open = from < span.size();
+  });
+  if (after_cr) {
+    out.Put('\n');
+  } else if (line_open) {
+    out.WriteLineEnd();
+  }
+}
 
 void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table) {
   table['\r'] = '\r';

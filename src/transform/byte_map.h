@@ -1,5 +1,6 @@
 // A byte-for-byte map of the text through a table, as the case changes and the character
-// conversion make it: the bytes of every line go through the table, line ends never do.
+// conversion make it: the bytes of every line go through the table, line ends never do. A UTF-8
+// text is mapped by its characters, the table's bytes being code page 437 characters.
 #pragma once
 
 #include <array>
@@ -21,6 +22,11 @@ ByteTable IdentityTable();
 // carriage return and line feed; a line feed right after a carriage return belongs to the line
 // end and is never mapped, a lone one is a byte of the line.
 void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table);
+
+// The same for a UTF-8 text: each character that is a code page 437 byte the table changes
+// becomes the UTF-8 of the byte it is changed into; characters code page 437 lacks, and bytes
+// that are no UTF-8, pass as they are. A carriage return is never changed, as above.
+void MapCharsByLines(TextReader& in, TextWriter& out, ByteTable table);
 
 // The same with the bytes of each buffered span mapped by convert(span, out), which writes
 // span.size() bytes to `out` and leaves every carriage return as it is (a text of line feeds:

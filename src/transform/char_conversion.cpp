@@ -66,7 +66,12 @@ void AskConversion(std::string_view from, std::string_view to, std::string& all_
 }
 
 void ConvertCharacters(TextReader& in, TextWriter& out, const ConversionSettings& settings) {
-  MapBytesByLines(in, out, ConversionTable(settings.ConversionFrom, settings.ConversionTo));
+  const ByteTable table = ConversionTable(settings.ConversionFrom, settings.ConversionTo);
+  if (in.Form().IsUtf8()) {
+    MapCharsByLines(in, out, table);
+  } else {
+    MapBytesByLines(in, out, table);
+  }
 }
 
 }  // namespace zorva

@@ -9,6 +9,7 @@
 #include "console/tones.h"
 #include "frame/line_operation.h"
 #include "platform/machine.h"
+#include "platform/text_form.h"
 #include "transform/span_filters.h"
 
 namespace zorva {
@@ -39,10 +40,10 @@ uint8_t AskLineWidth() {
   return width;
 }
 
-// Where a Pending that has reached the width is broken: its first `written` bytes are written as
-// a line and Pending goes on from byte `next`. The cut is at the last space, where the spaces of
-// the break never end the written line (unless it is nothing but spaces) and are dropped or
-// carried to the next one; without a space the word is cut hard.
+// Where a Pending that has reached the width (in characters) is broken: its first `written`
+// bytes are written as a line and Pending goes on from byte `next`. The cut is at the last space,
+// where the spaces of the break never end the written line (unless it is nothing but spaces) and
+// are dropped or carried to the next one; without a space the word is cut hard.
 struct Break {
   size_t written;
   size_t next;
@@ -55,14 +56,25 @@ Break BreakFull(std::string_view pending, bool keep_spaces) {
   return {written, keep_spaces ? written : last_space + 1};
 }
 
+// The bytes of the first `width` characters of `text`, or npos when it holds fewer.
+size_t FullWidthBytes(std::string_view text, size_t width, Encoding encoding) {
+  if (text.size() < width) return std::string_view::npos;  // never more characters than bytes
+  if (encoding == Encoding::kCp437) return width;
+  size_t chars = 0;
+  const size_t bytes = SkipChars(text, 0, width, chars);
+  return chars == width ? bytes : std::string_view::npos;
+}
+
 // Pending is always a stretch of the source line: a line held whole is cut where it lies. A break
 // that leaves nothing pending has ended its line already, so the line end right after it adds no
-// empty line of its own and a line of exactly the width comes out as it went in.
-void WrapWholeLine(TextWriter& out, std::string_view line, size_t width, bool keep_spaces) {
+// empty line of its own and a line of exactly the width comes out as it went in. `full` is what
+// FullWidthBytes found for the line.
+void WrapWholeLine(TextWriter& out, std::string_view line, size_t full, size_t width, bool keep_spaces,
+                   Encoding encoding) {
   size_t start = 0;
   bool broken = false;
-  while (line.size() - start >= width) {
-    const Break at = BreakFull(line.substr(start, width), keep_spaces);
+  for (; full != std::string_view::npos; full = FullWidthBytes(line.substr(start), width, encoding)) {
+    const Break at = BreakFull(line.substr(start, full), keep_spaces);
     WriteChunk(out, line.substr(start, at.written), true);
     start += at.next;
     broken = true;
@@ -72,15 +84,18 @@ void WrapWholeLine(TextWriter& out, std::string_view line, size_t width, bool ke
 
 // The same for a line that the buffered span does not hold whole, read on into Pending.
 void WrapNextLine(TextReader& in, TextWriter& out, size_t width, bool keep_spaces) {
+  const Encoding encoding = in.Form().encoding;
   std::string pending;
+  size_t pending_chars = 0;
   bool broken_clean = false;
   while (!in.AtEol()) {
-    in.TakeLineChars(pending, width - pending.size());
+    pending_chars += in.TakeLineChars(pending, width - pending_chars);
     broken_clean = false;
-    if (pending.size() == width) {
+    if (pending_chars == width) {
       const Break at = BreakFull(pending, keep_spaces);
       WriteChunk(out, std::string_view(pending).substr(0, at.written), true);
       pending.erase(0, at.next);
+      pending_chars = CharCount(pending, encoding);
       broken_clean = pending.empty();
     }
   }
@@ -106,10 +121,22 @@ LineWidthSettings AskLineWidthSettings(const LineWidthSettings&) {
 void WrapLines(TextReader& in, TextWriter& out, const LineWidthSettings& settings) {
   const size_t width = settings.MaxLineWidth;
   const bool keep_spaces = settings.KeepSpaces;
+  const Encoding encoding = in.Form().encoding;
+  // A line found too wide is measured once: it goes to be wrapped right after.
+  size_t full = std::string_view::npos;
+  bool measured = false;
+  const auto narrower = [&](std::string_view line) {
+    full = FullWidthBytes(line, width, encoding);
+    measured = full != std::string_view::npos;
+    return !measured;
+  };
+  const auto wrap = [&](std::string_view line) {
+    if (!measured) full = FullWidthBytes(line, width, encoding);  // a line of a lone carriage return
+    WrapWholeLine(out, line, full, width, keep_spaces, encoding);
+    measured = false;
+  };
   while (!in.AtEnd()) {
-    PassLinesInSpan(
-        in, out, TextReader::kBufferSize, [width](std::string_view line) { return line.size() < width; },
-        [&out, width, keep_spaces](std::string_view line) { WrapWholeLine(out, line, width, keep_spaces); });
+    PassLinesInSpan(in, out, TextReader::kBufferSize, narrower, wrap);
     if (!in.AtEnd()) WrapNextLine(in, out, width, keep_spaces);
   }
 }

@@ -18,31 +18,39 @@ namespace {
 // returns how many bytes that was.
 template <typename Take>
 uint64_t PassRestOfLine(TextReader& in, Take take) {
+  const char line_end = in.Form().LineEndByte();
   uint64_t passed = 0;
   for (std::string_view span; !(span = in.Ahead()).empty();) {
-    const void* cr = std::memchr(span.data(), '\r', span.size());
-    const size_t n = cr ? static_cast<size_t>(static_cast<const char*>(cr) - span.data()) : span.size();
+    const void* end = std::memchr(span.data(), line_end, span.size());
+    const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - span.data()) : span.size();
     take(span.substr(0, n));
     in.Skip(n);
     passed += n;
-    if (cr) break;
+    if (end) break;
   }
   return passed;
 }
 
-// Whether the `length` bytes of line text at offsets a and b of the stream are the same; the
-// stream is left anywhere.
+// The `length` bytes of the stream from `offset` on, as they are, into `block`.
+void ReadBytesAt(TextReader& in, uint64_t offset, size_t length, std::string& block) {
+  block.clear();
+  in.Seek(offset);
+  while (block.size() < length) {
+    const std::string_view bytes = in.TakeRawBytes(length - block.size());
+    if (bytes.empty()) break;
+    block.append(bytes);
+  }
+}
+
+// Whether the `length` bytes of line text at offsets a and b of the stream are the same (bytes,
+// not characters, so that a UTF-8 line is measured as it is passed); the stream is left anywhere.
 bool SameBytes(TextReader& in, uint64_t a, uint64_t b, uint64_t length) {
   constexpr uint64_t kBlock = 64 * 1024;
   std::string block_a, block_b;
   for (uint64_t done = 0; done < length;) {
     const size_t n = static_cast<size_t>(std::min(kBlock, length - done));
-    block_a.clear();
-    block_b.clear();
-    in.Seek(a + done);
-    in.TakeLineChars(block_a, n);
-    in.Seek(b + done);
-    in.TakeLineChars(block_b, n);
+    ReadBytesAt(in, a + done, n, block_a);
+    ReadBytesAt(in, b + done, n, block_b);
     if (block_a.size() != n || block_a != block_b) return false;
     done += n;
   }
