@@ -2,7 +2,9 @@
 # same text in DOS form (code page 437, carriage return and line feed): the other form may cost
 # at most a quarter more. The UTF-8 copy U is made from the DOS text F before each run, untimed;
 # the program reads both for the first time in the run, the form included.
-UTF8_LF = "iconv -f CP437 -t UTF-8 F | tr -d '\\r' > U"
+# Written through a pipe, a file lies on disk in other pieces than a copy: U is copied into place
+# as F is, so that both are read alike.
+UTF8_LF = "iconv -f CP437 -t UTF-8 F | tr -d '\\r' > U.0 && cp U.0 U && rm U.0"
 SAME_ON_DOS = "la stessa su testo DOS"
 
 # name: the keys of the operation up to the program's end, as the other groups give them.

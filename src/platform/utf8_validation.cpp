@@ -25,32 +25,33 @@ constexpr uint8_t kOverlong4 = 1 << 6;     // F0 followed by 80-8F
 constexpr uint8_t kTwoConts = 1 << 7;      // two continuations in a row (checked with the third byte)
 constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
 
+constexpr uint8_t kByte1High[16] = {
+    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+    kTwoConts, kTwoConts, kTwoConts, kTwoConts,
+    kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+constexpr uint8_t kByte1Low[16] = {
+    kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+    kCarry | kTooLarge, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000 | kSurrogate, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000};
+constexpr uint8_t kByte2High[16] = {
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooShort, kTooShort, kTooShort, kTooShort};
+
 __attribute__((target("ssse3"))) inline __m128i Lookup(__m128i nibbles, const uint8_t (&table)[16]) {
   return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)), nibbles);
 }
 
 // The errors of each byte of `input` with the bytes before it (`previous` the block before).
 __attribute__((target("ssse3"))) __m128i BlockErrors(__m128i input, __m128i previous) {
-  static constexpr uint8_t kByte1High[16] = {
-      kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-      kTwoConts, kTwoConts, kTwoConts, kTwoConts,
-      kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
-      kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
-  static constexpr uint8_t kByte1Low[16] = {
-      kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
-      kCarry | kTooLarge, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
-      kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
-      kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
-      kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
-      kCarry | kTooLarge | kTooLarge1000 | kSurrogate, kCarry | kTooLarge | kTooLarge1000,
-      kCarry | kTooLarge | kTooLarge1000};
-  static constexpr uint8_t kByte2High[16] = {
-      kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-      kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
-      kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
-      kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
-      kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
-      kTooShort, kTooShort, kTooShort, kTooShort};
   const __m128i low_nibble = _mm_set1_epi8(0x0F);
   const __m128i prev1 = _mm_alignr_epi8(input, previous, 15);
   const __m128i special = _mm_and_si128(
@@ -84,6 +85,52 @@ __attribute__((target("ssse3"))) void CheckBlocks(const uint8_t* p, size_t block
   error |= _mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xFFFF;
   saw_high |= _mm_movemask_epi8(high) != 0;
 }
+
+// The same check on 32 bytes at a time, where the processor has 256-bit integer vectors: the
+// bytes before a block's upper half are the end of its lower half, those before its lower half
+// the end of the block before.
+__attribute__((target("avx2"))) inline __m256i Lookup32(__m256i nibbles, const uint8_t (&table)[16]) {
+  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table))),
+                             nibbles);
+}
+
+template <int kBack>
+__attribute__((target("avx2"))) inline __m256i BytesBefore(__m256i input, __m256i previous) {
+  return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - kBack);
+}
+
+__attribute__((target("avx2"))) __m256i BlockErrors32(__m256i input, __m256i previous) {
+  const __m256i low_nibble = _mm256_set1_epi8(0x0F);
+  const __m256i prev1 = BytesBefore<1>(input, previous);
+  const __m256i special = _mm256_and_si256(
+      _mm256_and_si256(Lookup32(_mm256_and_si256(_mm256_srli_epi16(prev1, 4), low_nibble), kByte1High),
+                       Lookup32(_mm256_and_si256(prev1, low_nibble), kByte1Low)),
+      Lookup32(_mm256_and_si256(_mm256_srli_epi16(input, 4), low_nibble), kByte2High));
+  const __m256i third = _mm256_subs_epu8(BytesBefore<2>(input, previous), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+  const __m256i fourth = _mm256_subs_epu8(BytesBefore<3>(input, previous), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+  const __m256i must_continue =
+      _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+  return _mm256_xor_si256(must_continue, special);
+}
+
+__attribute__((target("avx2"))) void CheckBlockPairs(const uint8_t* p, size_t pairs, uint8_t (&previous)[16],
+                                                     bool& error, bool& saw_high) {
+  __m256i prev = _mm256_inserti128_si256(_mm256_setzero_si256(),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous)), 1);
+  __m256i errors = _mm256_setzero_si256();
+  __m256i high = _mm256_setzero_si256();
+  for (size_t i = 0; i < pairs; ++i, p += 32) {
+    const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    high = _mm256_or_si256(high, input);
+    if (_mm256_movemask_epi8(input) != 0 || _mm256_movemask_epi8(prev) != 0) {
+      errors = _mm256_or_si256(errors, BlockErrors32(input, prev));
+    }
+    prev = input;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(previous), _mm256_extracti128_si256(prev, 1));
+  error |= _mm256_testz_si256(errors, errors) == 0;
+  saw_high |= _mm256_movemask_epi8(high) != 0;
+}
 #endif
 
 }  // namespace
@@ -91,6 +138,7 @@ __attribute__((target("ssse3"))) void CheckBlocks(const uint8_t* p, size_t block
 Utf8Validation::Utf8Validation(bool allow_block_check) {
 #if ZORVA_BLOCK_CHECK
   vector_ = allow_block_check && __builtin_cpu_supports("ssse3");
+  wide_ = vector_ && __builtin_cpu_supports("avx2");
 #else
   vector_ = false;
   (void)allow_block_check;
@@ -122,6 +170,11 @@ void Utf8Validation::Feed(std::string_view bytes) {
 
 void Utf8Validation::FeedBlocks(const uint8_t* p, size_t blocks) {
 #if ZORVA_BLOCK_CHECK
+  if (wide_) {
+    CheckBlockPairs(p, blocks / 2, previous_, error_, saw_high_);
+    p += 32 * (blocks / 2);
+    blocks %= 2;
+  }
   CheckBlocks(p, blocks, previous_, error_, saw_high_);
 #else
   FeedScalar(p, blocks * 16);

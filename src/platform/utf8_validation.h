@@ -28,6 +28,7 @@ class Utf8Validation {
   void FeedScalar(const uint8_t* p, size_t size);
 
   bool vector_;               // the processor can run the block check
+  bool wide_ = false;         // and on 32 bytes at a time
   bool error_ = false;
   bool saw_high_ = false;
   uint8_t held_[16] = {};     // bytes not yet a whole block

@@ -70,7 +70,7 @@ TEST(Utf8Validation, AgreesWithIconvOnRandomBytesInRandomPieces) {
   static const char* const kChars[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xED\x9F\xBF", "\xF4\x8F\xBF\xBF"};
   for (int round = 0; round < 20000; ++round) {
     std::string text;
-    const int length = static_cast<int>(rng() % 70);
+    const int length = static_cast<int>(rng() % (round % 4 == 0 ? 300 : 70));
     while (static_cast<int>(text.size()) < length) {
       if (rng() % 3 == 0) {
         text += kChars[rng() % 5];
@@ -81,8 +81,10 @@ TEST(Utf8Validation, AgreesWithIconvOnRandomBytesInRandomPieces) {
     const bool valid = testing::IsValidUtf8ByIconv(text);
     for (const bool block_check : {true, false}) {
       Utf8Validation validation(block_check);
+      // Whole, or in pieces that mostly leave bytes over between them.
+      const size_t longest = round % 2 == 0 ? text.size() + 1 : 20;
       for (size_t at = 0; at < text.size();) {
-        const size_t piece = 1 + rng() % 20;
+        const size_t piece = 1 + rng() % longest;
         validation.Feed(std::string_view(text).substr(at, piece));
         at += piece;
       }
