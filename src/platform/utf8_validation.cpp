@@ -75,10 +75,9 @@ __attribute__((target("ssse3"))) void CheckBlocks(const uint8_t* p, size_t block
   for (size_t i = 0; i < blocks; ++i, p += 16) {
     const __m128i input = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     high = _mm_or_si128(high, input);
-    // A block of ASCII after a block that left no character open has nothing to check.
-    if (_mm_movemask_epi8(input) != 0 || _mm_movemask_epi8(prev) != 0) {
-      errors = _mm_or_si128(errors, BlockErrors(input, prev));
-    }
+    // Every block is checked: in a text of accented words a test for plain ASCII blocks costs
+    // more in wrong guesses than the check it saves.
+    errors = _mm_or_si128(errors, BlockErrors(input, prev));
     prev = input;
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(previous), prev);
@@ -122,9 +121,9 @@ __attribute__((target("avx2"))) void CheckBlockPairs(const uint8_t* p, size_t pa
   for (size_t i = 0; i < pairs; ++i, p += 32) {
     const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     high = _mm256_or_si256(high, input);
-    if (_mm256_movemask_epi8(input) != 0 || _mm256_movemask_epi8(prev) != 0) {
-      errors = _mm256_or_si256(errors, BlockErrors32(input, prev));
-    }
+    // Every block is checked: in a text of accented words a test for plain ASCII blocks costs
+    // more in wrong guesses than the check it saves.
+    errors = _mm256_or_si256(errors, BlockErrors32(input, prev));
     prev = input;
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(previous), _mm256_extracti128_si256(prev, 1));
