@@ -186,9 +186,19 @@ size_t SkipChars(std::string_view text, size_t at, size_t max_chars, size_t& cha
         continue;
       }
     }
+    uint64_t word;  // then eight bytes of ASCII at a time, near the last characters due
+    if (max_chars - chars >= 8 && text.size() - at >= 8 &&
+        (std::memcpy(&word, p + at, 8), (word & 0x8080808080808080ULL) == 0)) {
+      at += 8;
+      chars += 8;
+      continue;
+    }
     const auto lead = static_cast<uint8_t>(p[at]);
     size_t length = 1;
-    if (lead >= 0x80) {
+    if (lead >= 0xC2 && lead < 0xE0) {
+      // The two-byte characters of Western text, checked at once.
+      if (text.size() - at >= 2 && (static_cast<uint8_t>(p[at + 1]) & 0xC0) == 0x80) length = 2;
+    } else if (lead >= 0x80) {
       // As CharAt takes it: a byte that starts no whole valid character is one of its own.
       const size_t sequence = Utf8SequenceLength(lead);
       if (sequence > 1 && text.size() - at >= sequence &&
