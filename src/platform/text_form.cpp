@@ -140,31 +140,41 @@ std::string InEncoding(std::string_view cp437, Encoding encoding) {
 
 namespace {
 
-// The bits set in a 16-bit mask, by arithmetic: a popcount call would need the compiler's
-// support library on processors without the instruction.
-size_t CountOnes16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555);
-  x = (x & 0x3333) + ((x >> 2) & 0x3333);
-  x = (x + (x >> 4)) & 0x0F0F;
-  return (x + (x >> 8)) & 0x1F;
+// The bits set in a mask, by arithmetic: a popcount call would need the compiler's support
+// library on processors without the instruction.
+size_t CountOnes(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<size_t>((x * 0x0101010101010101ULL) >> 56);
 }
 
-// The number of characters in the sixteen bytes at p when they are ASCII and whole two-byte
-// characters only (the characters of Western text), or 0 for anything else.
-size_t CharsInWesternBlock(const char* p) {
+// The bytes that start characters among the 16 * kBlocks at p (bit i for byte p[i]) when they are
+// ASCII and whole two-byte characters only (the characters of Western text), or 0 for anything
+// else.
+template <int kBlocks>
+uint64_t CharStartsInWesternBlocks(const char* p) {
+  static_assert(kBlocks >= 1 && kBlocks <= 4);
 #if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-  if (high == 0) return 16;
-  // As signed bytes, continuations (0x80-0xBF) are below -64, two-byte leads (0xC2-0xDF)
-  // between -63 and -32.
-  const unsigned continuations =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(-64))));
-  const unsigned leads = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)))));
+  uint64_t high = 0;
+  uint64_t continuations = 0;
+  uint64_t leads = 0;
+  for (int block = 0; block < kBlocks; ++block) {
+    // No shortcut for ASCII blocks: in accented text it is a guess too often wrong. As signed
+    // bytes, continuations (0x80-0xBF) are below -64, two-byte leads (0xC2-0xDF) between -63
+    // and -32.
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+    const auto mask = [](__m128i marks) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(marks))); };
+    high |= mask(bytes) << (16 * block);
+    continuations |= mask(_mm_cmplt_epi8(bytes, _mm_set1_epi8(-64))) << (16 * block);
+    leads |= mask(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32))))
+             << (16 * block);
+  }
+  constexpr uint64_t kAll = kBlocks == 4 ? ~uint64_t{0} : (uint64_t{1} << (16 * kBlocks)) - 1;
+  constexpr uint64_t kLast = uint64_t{1} << (16 * kBlocks - 1);
   // Every lead followed by one continuation, every continuation after a lead, the last byte no lead.
-  if ((continuations | leads) != high || (leads & 0x8000) != 0 || continuations != leads << 1) return 0;
-  return 16 - CountOnes16(continuations);
+  if ((continuations | leads) != high || (leads & kLast) != 0 || continuations != leads << 1) return 0;
+  return ~continuations & kAll;
 #else
   (void)p;
   return 0;
@@ -177,16 +187,33 @@ size_t SkipChars(std::string_view text, size_t at, size_t max_chars, size_t& cha
   chars = 0;
   const char* const p = text.data();
   while (at < text.size() && chars < max_chars) {
-    // Sixteen bytes at a time while they hold no more characters than are due.
-    if (text.size() - at >= 16) {
-      const size_t block = CharsInWesternBlock(p + at);
-      if (block != 0 && block <= max_chars - chars) {
-        at += 16;
-        chars += block;
+    // Western text 64 bytes at a time while they cannot hold more characters than are due, then
+    // 16 at a time; in the block that holds more characters than are due, up to the start of
+    // the first one not due.
+    const size_t due = max_chars - chars;
+    if (due >= 64 && text.size() - at >= 64) {
+      const uint64_t starts = CharStartsInWesternBlocks<4>(p + at);
+      if (starts != 0) {
+        at += 64;
+        chars += CountOnes(starts);
         continue;
       }
     }
-    uint64_t word;  // then eight bytes of ASCII at a time, near the last characters due
+    if (text.size() - at >= 16) {
+      uint64_t starts = CharStartsInWesternBlocks<1>(p + at);
+      if (starts != 0) {
+        const size_t block = CountOnes(starts);
+        if (block <= due) {
+          at += 16;
+          chars += block;
+          continue;
+        }
+        for (size_t k = 0; k < due; ++k) starts &= starts - 1;
+        chars = max_chars;
+        return at + static_cast<size_t>(std::countr_zero(starts));
+      }
+    }
+    uint64_t word;  // else eight bytes of ASCII at a time, where a block holds other characters
     if (max_chars - chars >= 8 && text.size() - at >= 8 &&
         (std::memcpy(&word, p + at, 8), (word & 0x8080808080808080ULL) == 0)) {
       at += 8;

@@ -1,10 +1,16 @@
 #include "transform/byte_map.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZORVA_PAIR_BLOCKS 1
+#endif
 
 #include "platform/text_form.h"
 #include "platform/text_reader.h"
@@ -56,6 +62,63 @@ void ConvertSpan(std::string_view span, const ByteTable& table, const TableReach
       });
 }
 
+// The places of a UTF-8 text where a character of two bytes or more may start whose first two
+// bytes are those of one of a set, found sixteen at a time: each of the four nibbles of the pair
+// is looked up in a table of eight groups (the set's pairs grouped by their lead's low three
+// bits), and a place is visited when one group has all four. Some places that hold no pair of the
+// set are visited too, never one that holds one, so the visitor checks what it finds; in a text
+// of accented letters most leads are those of letters the set lacks and are passed unvisited.
+class LeadPairFilter {
+ public:
+  void Add(char lead, char next) {
+    const auto group = static_cast<uint8_t>(1u << (static_cast<uint8_t>(lead) & 7));
+    const int nibbles[4] = {static_cast<uint8_t>(lead) >> 4, lead & 0x0F, static_cast<uint8_t>(next) >> 4, next & 0x0F};
+    for (size_t k = 0; k < 4; ++k) groups_[k][nibbles[k]] |= group;
+  }
+
+  // Calls visit(at), in order, for every place the set's pairs may start at in the blocks of
+  // the text; returns where the blocks end, the rest being left to the caller.
+  template <typename Visitor>
+  size_t Visit(std::string_view text, Visitor visit) const {
+#if ZORVA_PAIR_BLOCKS
+    if (blocks_) return VisitBlocks(text, visit);
+#endif
+    (void)text;
+    (void)visit;
+    return 0;
+  }
+
+ private:
+#if ZORVA_PAIR_BLOCKS
+  template <typename Visitor>
+  __attribute__((target("ssse3"))) size_t VisitBlocks(std::string_view text, Visitor& visit) const {
+    const __m128i low_nibble = _mm_set1_epi8(0x0F);
+    size_t at = 0;
+    // Each block's leads with the byte after each: one byte past the block is read.
+    for (; at + 17 <= text.size(); at += 16) {
+      const __m128i leads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      const __m128i nexts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1));
+      const __m128i found = _mm_and_si128(
+          _mm_and_si128(GroupsOf(_mm_and_si128(_mm_srli_epi16(leads, 4), low_nibble), groups_[0]),
+                        GroupsOf(_mm_and_si128(leads, low_nibble), groups_[1])),
+          _mm_and_si128(GroupsOf(_mm_and_si128(_mm_srli_epi16(nexts, 4), low_nibble), groups_[2]),
+                        GroupsOf(_mm_and_si128(nexts, low_nibble), groups_[3])));
+      auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(found, _mm_setzero_si128()))) ^ 0xFFFFu;
+      for (; marks != 0; marks &= marks - 1) visit(at + static_cast<size_t>(std::countr_zero(marks)));
+    }
+    return at;
+  }
+
+  // The groups of the table that hold each byte's nibble.
+  __attribute__((target("ssse3"))) static __m128i GroupsOf(__m128i nibbles, const uint8_t (&table)[16]) {
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)), nibbles);
+  }
+
+  bool blocks_ = __builtin_cpu_supports("ssse3");
+#endif
+  uint8_t groups_[4][16] = {};  // by lead's high and low nibble, next byte's high and low nibble
+};
+
 // A byte table as it works on UTF-8 characters: the UTF-8 of the target of each code page 437
 // character it changes, and the bytes that start such a character, which are all the bytes that
 // need a look (most UTF-8 bytes start no character the table changes).
@@ -72,6 +135,7 @@ class CharTable {
       may_change_[static_cast<uint8_t>(self[0])] = true;
       ascii_changes_ = ascii_changes_ || code < 0x80;
       if (self.size() == 2) two_byte_codes_[TwoByteIndex(self[0], self[1])] = static_cast<int16_t>(code);
+      if (self.size() > 1) pairs_.Add(self[0], self[1]);
     }
   }
 
@@ -90,8 +154,13 @@ class CharTable {
       // A continuation byte starts nothing the table changes.
       for (size_t at = 0; at < text.size(); ++at) look(at);
     } else {
-      // Only the first bytes of characters of two bytes or more, eight bytes at a time.
-      VisitMarkedBytes(text, [](uint64_t word, size_t) { return BytesFrom(word, 0xC2); }, look);
+      // Only the first bytes of characters of two bytes or more: those whose first two bytes
+      // may be a changed character's, sixteen bytes at a time where the processor can; the
+      // rest every such first byte, eight bytes at a time.
+      const size_t from = pairs_.Visit(text, look);
+      VisitMarkedBytes(
+          text.substr(from), [](uint64_t word, size_t) { return BytesFrom(word, 0xC2); },
+          [from, &look](size_t i) { look(from + i); });
     }
     out.Write(text.substr(written));
   }
@@ -113,6 +182,7 @@ class CharTable {
     return CharAt(text, at, Encoding::kUtf8);
   }
 
+  LeadPairFilter pairs_;
   std::string targets_[256];  // empty for a character the table leaves
   std::array<bool, 256> may_change_{};
   bool ascii_changes_ = false;

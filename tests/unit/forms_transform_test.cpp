@@ -62,6 +62,9 @@ const std::vector<Operation>& Operations() {
       {"C default pair", Conversion(kDefaultFrom, kDefaultTo)},
       // Letters both ways, accented and plain, and a byte that becomes a tab.
       {"C own pair", Conversion(kDefaultFrom + "ab\x85\x82\x8A" "e", kDefaultTo + "ba\x82\x85\t\x8A")},
+      // Upper bytes alone: à and è both ways, box lines, ß, °, ¢ and ¡, whose UTF-8 share their
+      // first bytes with the accented letters and with each other.
+      {"C upper bytes", Conversion("\x85\x8A\xC4\xB3\xE1\xF8\x9B\xAD", "\x8A\x85\xCD\xBA\xE0\xA7\x9C!")},
       {"C nothing", Conversion("", "")},
       {"C line feeds", Conversion("\na\r", "a\nb")},  // a line feed inside a line is a character too
       {"U", SqueezeCarriageReturns},

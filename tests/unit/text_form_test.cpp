@@ -148,10 +148,12 @@ TEST(TextChar, SkippedInBulkAsOneByOne) {
   std::mt19937 rng(11);
   static const char* const kPieces[] = {"a", "bc d", "\xC3\xA9", "\xC2\xA0", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
                                         "\xC3", "\xA9", "\xC0\x80", "\xED\xA0\x80", "0123456789abcdef"};
-  for (int round = 0; round < 3000; ++round) {
+  // Short pieces, and lines long enough to be skipped many blocks at a time.
+  for (int round = 0; round < 6000; ++round) {
+    const size_t longest = round % 2 == 0 ? 90 : 400;
     std::string text;
-    while (text.size() < rng() % 90) text += kPieces[rng() % (rng() % 3 == 0 ? 11 : 4)];
-    const size_t max = rng() % 60;
+    while (text.size() < rng() % longest) text += kPieces[rng() % (rng() % 3 == 0 ? 11 : 4)];
+    const size_t max = rng() % (longest * 2 / 3);
     size_t at = 0;
     size_t walked = 0;
     for (; at < text.size() && walked < max; ++walked) at += CharAt(text, at, Encoding::kUtf8).length;
