@@ -1,5 +1,6 @@
 #include "platform/text_form.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -181,6 +182,26 @@ uint64_t CharStartsInWesternBlocks(const char* p) {
 #endif
 }
 
+// Where character number k (from 0) starts in a block whose character starts are the bits of
+// `starts` (it holds more than k), without a loop: its byte half, then its place in that half.
+size_t StartOfChar(unsigned starts, size_t k) {
+  static const auto kPlaces = [] {
+    std::array<std::array<uint8_t, 8>, 256> places{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+      size_t rank = 0;
+      for (uint8_t bit = 0; bit < 8; ++bit) {
+        if (bits & (1u << bit)) places[bits][rank++] = bit;
+      }
+    }
+    return places;
+  }();
+  const unsigned low = starts & 0xFF;
+  const size_t in_low = CountOnes(low);
+  const bool in_low_half = k < in_low;
+  const unsigned half = in_low_half ? low : starts >> 8;
+  return (in_low_half ? 0 : 8) + kPlaces[half][in_low_half ? k : k - in_low];
+}
+
 }  // namespace
 
 size_t SkipChars(std::string_view text, size_t at, size_t max_chars, size_t& chars) {
@@ -208,9 +229,8 @@ size_t SkipChars(std::string_view text, size_t at, size_t max_chars, size_t& cha
           chars += block;
           continue;
         }
-        for (size_t k = 0; k < due; ++k) starts &= starts - 1;
         chars = max_chars;
-        return at + static_cast<size_t>(std::countr_zero(starts));
+        return at + StartOfChar(static_cast<unsigned>(starts), due);
       }
     }
     uint64_t word;  // else eight bytes of ASCII at a time, where a block holds other characters
