@@ -19,9 +19,12 @@ namespace zorva {
 // found.
 //
 // Two words are equal after CapitalizeWord exactly when they are equal with their ASCII letters
-// lowered, so the text needs no normalising. A text of another form is read as the code page 437
-// bytes of its characters (CodeReader), so a word of a UTF-8 text is compared by its characters
-// and lines end where the form's line ends are. The text is classified 64 bytes at a time: the
+// lowered, so the text needs no normalising. A UTF-8 text is searched in its own bytes, each
+// byte of a character a member when the character is (Utf8ByteClassifier), and the word compared
+// in its UTF-8 form: a character has one UTF-8 form, so equal bytes are equal characters. A text
+// of code page 437 with line feeds, and a search the UTF-8 bytes cannot make (a word of more than
+// 32 bytes in UTF-8, a set holding the foreign code), are read as the code page 437 bytes of their
+// characters (CodeReader). Either way lines end where the form's line ends are. The text is classified 64 bytes at a time: the
 // words are counted as the starts of runs of members, and only a run that starts with the sought
 // word's first byte (in either ASCII case) and has its length is compared with it.
 int64_t FindOccurrences(TextReader& text, const CharSet& set, const Word& sought,

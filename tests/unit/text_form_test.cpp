@@ -13,6 +13,7 @@
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 #include "platform/utf8_validation.h"
+#include "program_harness.h"
 #include "screen_text.h"
 #include "temp_dir.h"
 #include "text_forms.h"
@@ -237,6 +238,37 @@ TEST(TextWriter, OfUtf8OnTheScreenShowsEachCharacterInOneCell) {
 TEST(TextWriter, EndsLinesInItsForm) {
   EXPECT_EQ(testing::FilteredInForm("", kLfForm, [](TextReader&, TextWriter& out) { out.WriteLineEnd(); }), "\n");
   EXPECT_EQ(testing::FilteredInForm("", kDosForm, [](TextReader&, TextWriter& out) { out.WriteLineEnd(); }), "\r\n");
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// The menu's second row: the name, then the form when it is not DOS text, centred; a name too long
+// for the row gives way to the form.
+TEST(MenuFileLine, NamesTheFormAfterTheName) {
+  struct Case {
+    std::string name, content, row;
+  } cases[] = {
+      {"d.txt", "riga\r\n", "File di Testo: d.txt"},
+      {"l.txt", "riga\n", "File di Testo: l.txt (righe LF)"},
+      {"u.txt", "citt\xC3\xA0\r\n", "File di Testo: u.txt (UTF-8)"},
+      {"ul.txt", "citt\xC3\xA0\n", "File di Testo: ul.txt (UTF-8, righe LF)"},
+      {std::string(70, 'n') + ".txt", "citt\xC3\xA0\n",
+       "File di Testo: " + std::string(43, 'n') + " (UTF-8, righe LF)"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    testing::WriteFile(c.name, c.content);
+    testing::ProgramHarness program;
+    program.Run({c.name}, "");
+    const std::string row = program.Row(2);
+    const size_t first = row.find_first_not_of(' ');
+    EXPECT_EQ(row.substr(first, row.find_last_not_of(' ') + 1 - first), c.row) << c.name;
+    EXPECT_LE(row.find_last_not_of(' ') + 1, 80u);
+  }
 }
 
 }  // namespace
