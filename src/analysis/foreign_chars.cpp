@@ -1,5 +1,7 @@
 #include "analysis/foreign_chars.h"
 
+#include <array>
+
 #include <cstdio>
 #include <string>
 
@@ -91,21 +93,56 @@ void WriteForeignChars(TextReader& text, TextWriter& report, const ForeignSettin
   int64_t line = 0;
   bool line_ended = true;
   const Encoding encoding = text.Form().encoding;
+  // The bytes that are a valid character on their own: a run of them is only counted (most of a
+  // text); in UTF-8 those are the valid ASCII bytes.
+  std::array<bool, 256> passes{};
+  for (unsigned b = 0; b < 256; ++b) passes[b] = valid.Has(static_cast<uint8_t>(b)) && (encoding == Encoding::kCp437 || b < 0x80);
+  // In UTF-8 the valid two-byte characters too (the accented letters), by their code point's bits.
+  std::array<bool, kTwoByteCodePoints> passes_two_bytes{};
+  for (unsigned code = 0x80; code < 256; ++code) {
+    std::string utf8;
+    AppendChar(utf8, static_cast<uint8_t>(code), Encoding::kUtf8);
+    if (utf8.size() == 2 && valid.Has(static_cast<uint8_t>(code))) passes_two_bytes[TwoByteCodePoint(utf8[0], utf8[1])] = true;
+  }
+  const auto valid_two_bytes_at = [&](std::string_view chunk, size_t at) {
+    const auto lead = static_cast<uint8_t>(chunk[at]);
+    return encoding == Encoding::kUtf8 && lead >= 0xC2 && lead < 0xE0 && at + 1 < chunk.size() &&
+           (static_cast<uint8_t>(chunk[at + 1]) & 0xC0) == 0x80 && passes_two_bytes[TwoByteCodePoint(chunk[at], chunk[at + 1])];
+  };
   ForEachChunk(text, [&](std::string_view chunk, bool ends_line) {
     if (line_ended) ++line;
     line_ended = ends_line;
-    ForEachChar(chunk, encoding, [&](int code, std::string_view bytes) {
+    for (size_t at = 0; at < chunk.size();) {
+      size_t run = at;
+      int64_t chars = 0;
+      for (;; ++chars) {
+        if (run < chunk.size() && passes[static_cast<uint8_t>(chunk[run])]) {
+          ++run;
+        } else if (run < chunk.size() && valid_two_bytes_at(chunk, run)) {
+          run += 2;
+        } else {
+          break;
+        }
+      }
+      if (run > at) {
+        const int64_t before = examined;
+        examined += chars;
+        progress.Advance(before, examined, invalid);
+        if ((at = run) == chunk.size()) break;
+      }
+      const TextChar c = CharAt(chunk, at, encoding);
       ++examined;
-      if (code == kForeignChar || !valid.Has(static_cast<uint8_t>(code))) {
+      if (c.code == kForeignChar || !valid.Has(static_cast<uint8_t>(c.code))) {
         if (invalid == 0) {
           report.Write("SONO:");
           report.WriteLineEnd();
         }
-        WriteForeignLine(report, code, bytes, line);
+        WriteForeignLine(report, c.code, chunk.substr(at, c.length), line);
         ++invalid;
       }
       progress.Update(examined, invalid);
-    });
+      at += c.length;
+    }
   });
   progress.Finish(examined, invalid);
   if (invalid == 0) {

@@ -124,6 +124,13 @@ inline size_t Utf8SequenceLength(uint8_t lead) {
   return 0;
 }
 
+// The code point of a two-byte UTF-8 character, lead and continuation byte given: 11 bits, which
+// index a table of the two-byte characters.
+inline size_t TwoByteCodePoint(char lead, char next) {
+  return (static_cast<size_t>(lead & 0x1F) << 6) | static_cast<size_t>(next & 0x3F);
+}
+inline constexpr size_t kTwoByteCodePoints = size_t{1} << 11;
+
 // True when a byte starts a character in UTF-8 (it is not a continuation byte).
 inline bool StartsChar(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) != 0x80; }
 

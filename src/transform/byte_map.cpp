@@ -134,7 +134,7 @@ class CharTable {
       AppendChar(self, static_cast<uint8_t>(code), Encoding::kUtf8);
       may_change_[static_cast<uint8_t>(self[0])] = true;
       ascii_changes_ = ascii_changes_ || code < 0x80;
-      if (self.size() == 2) two_byte_codes_[TwoByteIndex(self[0], self[1])] = static_cast<int16_t>(code);
+      if (self.size() == 2) two_byte_codes_[TwoByteCodePoint(self[0], self[1])] = static_cast<int16_t>(code);
       if (self.size() > 1) pairs_.Add(self[0], self[1]);
     }
   }
@@ -166,18 +166,13 @@ class CharTable {
   }
 
  private:
-  // The code point's bits of a two-byte character, which tell it whole.
-  static size_t TwoByteIndex(char lead, char next) {
-    return (static_cast<size_t>(lead & 0x1F) << 6) | static_cast<size_t>(next & 0x3F);
-  }
-
   // The character at text[at], whose first byte may start one the table changes: the two-byte
   // characters of the accented letters, the most frequent, found in a table of their own.
   TextChar ChangedCharAt(std::string_view text, size_t at) const {
     const auto lead = static_cast<uint8_t>(text[at]);
     if (lead < 0x80) return {lead, 1};
     if (Utf8SequenceLength(lead) == 2 && at + 1 < text.size() && !StartsChar(text[at + 1])) {
-      return {two_byte_codes_[TwoByteIndex(text[at], text[at + 1])], 2};
+      return {two_byte_codes_[TwoByteCodePoint(text[at], text[at + 1])], 2};
     }
     return CharAt(text, at, Encoding::kUtf8);
   }
@@ -186,7 +181,7 @@ class CharTable {
   std::string targets_[256];  // empty for a character the table leaves
   std::array<bool, 256> may_change_{};
   bool ascii_changes_ = false;
-  std::array<int16_t, 1 << 11> two_byte_codes_;  // of the characters the table changes, else kForeignChar
+  std::array<int16_t, kTwoByteCodePoints> two_byte_codes_;  // of the characters the table changes, else kForeignChar
 };
 
 // The buffered characters of the reader up to the last whole one, handed to take(piece) and
