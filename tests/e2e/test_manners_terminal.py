@@ -40,7 +40,7 @@ class Shell(e2e.TmuxSession):
 
     def run(self, command):
         """Types the command line, which then tells the exit status as "stato=N"."""
-        self.type_line(command + '; echo "stato=$?"')
+        self.type_line(typed_line(command))
 
     def status(self, timeout=10):
         rows = self.wait_until(lambda rows: any(STATUS.match(row) for row in rows), "lo stato d'uscita", timeout)
@@ -57,15 +57,23 @@ def in_shell(cwd, check):
         shell.close()
 
 
-def lines_after_command(rows, command_start):
-    """The rows between the typed command line and the status line."""
-    start = next(i for i, row in enumerate(rows) if row.startswith("$ " + command_start))
+def typed_line(command):
+    """The line Shell.run types for a command."""
+    return command + '; echo "stato=$?"'
+
+
+def lines_after_command(rows, command):
+    """The rows between the command line Shell.run typed (over as many rows as its length takes on
+    the 80 columns: a long path to the program wraps it) and the status line."""
+    shown = "$ " + typed_line(command)
+    start = next(i for i, row in enumerate(rows) if row.startswith(shown[:80]))
     end = next(i for i, row in enumerate(rows) if STATUS.match(row))
-    return rows[start + 1:end]
+    return rows[start + (len(shown) + 79) // 80:end]
 
 
 def check_screen_given_back(shell):
-    shell.run(f"{e2e.binary()} lettera.txt")
+    command = f"{e2e.binary()} lettera.txt"
+    shell.run(command)
     menu = shell.wait_for("OPERAZIONI POSSIBILI:")
     assert SHELL_LINE not in menu, "the menu has a screen of its own"
     shell.tmux("send-keys", "Escape")
@@ -74,23 +82,25 @@ def check_screen_given_back(shell):
     code, rows = shell.status()
     assert code == 0, "\n".join(rows)
     assert rows[1] == SHELL_LINE, "\n".join(rows)
-    assert lines_after_command(rows, e2e.binary()) == ["1 file usato."], "\n".join(rows)
+    assert lines_after_command(rows, command) == ["1 file usato."], "\n".join(rows)
 
 
 def check_error_left_once(shell):
-    shell.run(f"{e2e.binary()} nonesiste.txt")
+    command = f"{e2e.binary()} nonesiste.txt"
+    shell.run(command)
     code, rows = shell.status()
     assert code == 2, "\n".join(rows)
-    assert lines_after_command(rows, e2e.binary()) == [
+    assert lines_after_command(rows, command) == [
         '!!! ERRORE !!! Non posso usare il file "NONESISTE.TXT": file inesistente.', "0 file usati."], "\n".join(rows)
 
 
 def check_help_prints_text(shell):
-    shell.run(f"{e2e.binary()} --help")
+    command = f"{e2e.binary()} --help"
+    shell.run(command)
     code, _ = shell.status()
     rows = shell.history()
     assert code == 0 and rows[1] == SHELL_LINE, "\n".join(rows)
-    text = lines_after_command(rows, e2e.binary())
+    text = lines_after_command(rows, command)
     assert text[0] == "*** ZORVA - Trasforma i Testi DOS v8.1 ***", "\n".join(rows)
     assert "    ZORVA  [NomeFile] [/Globale]  [/Stampa] [/Beep] [/?]" in text, "\n".join(rows)
 
@@ -99,7 +109,7 @@ def check_no_screen(shell, command, named):
     shell.run(command)
     code, rows = shell.status()
     assert code == 1, "\n".join(rows)
-    message = " ".join(lines_after_command(rows, command[:20]))
+    message = " ".join(lines_after_command(rows, command))
     assert message.startswith("zorva: ") and named in message, "\n".join(rows)
 
 
