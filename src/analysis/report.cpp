@@ -45,9 +45,32 @@ void Report::CloseOrTell(TextWriter& report) {
   usable_ = false;
 }
 
+namespace {
+
+// The form of a report on every text of the choice: each text's own outside /Globale.
+TextForm FormOfEveryText() {
+  if (!GlobalMode) return CurrentForm();
+  const std::string current = CurrentFile;
+  bool any_utf8 = false;
+  bool all_line_feeds = true;
+  ForEachSelectedFile([](const std::string&) {},
+                      [&](const std::string&) {
+                        const TextForm form = CurrentForm();
+                        any_utf8 = any_utf8 || form.IsUtf8();
+                        all_line_feeds = all_line_feeds && form.line_ends == LineEnds::kLineFeed;
+                        return true;
+                      });
+  CurrentFile = current;
+  return TextForm{all_line_feeds ? LineEnds::kLineFeed : LineEnds::kCarriageReturn,
+                  any_utf8 ? Encoding::kUtf8 : Encoding::kCp437};
+}
+
+}  // namespace
+
 void Report::Start(std::string name) {
   name_ = std::move(name);
   usable_ = true;
+  form_ = FormOfEveryText();
   TextWriter report;
   if (OpenOrTell(report, false)) CloseOrTell(report);
 }
@@ -58,11 +81,13 @@ void Report::AddFileRecord(std::string_view counter_header, const BoundRecordWri
     WriteMarkup("^C14Il file \"^C13"_dos + NameForScreen(CurrentFile) + "^C14\" è il rapporto stesso: non lo esamino.^C15%n"_dos);
     return;
   }
-  // The record is written in the form of the text it tells of.
+  // The record is written in the report's line ends and the text's encoding, which reaches the
+  // report as UTF-8 when the report is UTF-8.
   const TextForm form = CurrentForm();
   TextWriter report;
   if (!OpenOrTell(report, true)) return;
-  report.SetForm(form);
+  if (form_.IsUtf8() && !form.IsUtf8()) report.WriteIntoUtf8();
+  report.SetForm(TextForm{form_.line_ends, form.encoding});
   TextReader text;
   if (!text.Open(CurrentFile)) {
     ReportFileError("Non posso leggere il file"_dos, CurrentFile, text.Error());

@@ -29,8 +29,9 @@ class Report {
   // A report that cannot be made is told, and the files of this menu choice are then passed over.
   void Start(std::string name);
 
-  // Adds CurrentFile's record, read and written in the text's form (a UTF-8 text's record in
-  // UTF-8, a DOS text's in DOS text). When the report is not the screen, the counter header is
+  // Adds CurrentFile's record, read in the text's form and written in the report's (a UTF-8 text's
+  // record in UTF-8, a DOS text's in DOS text; a code page 437 text's record in a UTF-8 report of
+  // /Globale in UTF-8). When the report is not the screen, the counter header is
   // shown and the counters below it. A current file that is the report itself (made by this very
   // choice) is passed over with a notice; once the report could not be written, every later file is.
   template <typename Settings>
@@ -51,6 +52,9 @@ class Report {
 
   std::string name_;
   bool usable_ = false;  // false until made, and once it could not be made or written
+  // The form of the report: a text's own, or for all the texts of a /Globale choice, UTF-8 when any
+  // is UTF-8 and lines of line feeds when all have them, so that one file never mixes two forms.
+  TextForm form_;
 };
 
 }  // namespace zorva

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -82,6 +83,27 @@ std::optional<int> CopyInKernel(int in, int out, uint64_t size) {
     copied += static_cast<uint64_t>(n);
     NoteWork(copied, size);
   }
+}
+
+Utf8DestinationSink::Utf8DestinationSink(std::unique_ptr<ByteSink> inner) : inner_(std::move(inner)) {
+  inner_->SetEncoding(Encoding::kUtf8);
+}
+
+bool Utf8DestinationSink::Write(const char* data, size_t size) {
+  const bool ok = arriving_ == Encoding::kUtf8
+                      ? inner_->Write(data, size)
+                      : [&] {
+                          const std::string utf8 = InEncoding(std::string_view(data, size), Encoding::kUtf8);
+                          return inner_->Write(utf8.data(), utf8.size());
+                        }();
+  if (!ok) error_ = inner_->Error();
+  return ok;
+}
+
+bool Utf8DestinationSink::Close() {
+  const bool ok = inner_->Close();
+  if (!ok) error_ = inner_->Error();
+  return ok;
 }
 
 bool ScreenSink::Write(const char* data, size_t size) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,21 @@ class StringSink : public ByteSink {
 
  private:
   std::string& bytes_;
+};
+
+// A destination that takes UTF-8 whatever text arrives: code page 437 text is converted on its way
+// in, UTF-8 passes as it is. One report that gathers texts of both encodings stays one encoding.
+class Utf8DestinationSink : public ByteSink {
+ public:
+  explicit Utf8DestinationSink(std::unique_ptr<ByteSink> inner);
+  bool Write(const char* data, size_t size) override;
+  bool Close() override;
+  bool Unbuffered() const override { return inner_->Unbuffered(); }
+  void SetEncoding(Encoding arriving) override { arriving_ = arriving; }
+
+ private:
+  std::unique_ptr<ByteSink> inner_;
+  Encoding arriving_ = Encoding::kUtf8;
 };
 
 // The screen as a sink: bytes go through the console (7, 8, 10 and 13 act as the console says).

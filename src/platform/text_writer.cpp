@@ -97,6 +97,13 @@ void TextWriter::WriteSlow(std::string_view bytes) {
   len_ = bytes.size();
 }
 
+void TextWriter::WriteIntoUtf8() {
+  if (!sink_) return;
+  Flush();
+  sink_ = std::make_unique<Utf8DestinationSink>(std::move(sink_));
+  sink_->SetEncoding(form_.encoding);
+}
+
 int TextWriter::Descriptor() const {
   const auto* fd_sink = dynamic_cast<const FdSink*>(sink_.get());
   return fd_sink ? fd_sink->fd() : -1;

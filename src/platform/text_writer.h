@@ -52,6 +52,9 @@ class TextWriter {
     if (sink_) sink_->SetEncoding(form.encoding);
   }
   const TextForm& Form() const { return form_; }
+  // From now on the destination takes UTF-8 whatever the form written says: code page 437 text is
+  // converted on its way (a report gathering texts of both encodings).
+  void WriteIntoUtf8();
 
   // Sends buffered bytes on; returns Ok().
   bool Flush();

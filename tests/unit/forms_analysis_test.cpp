@@ -375,3 +375,45 @@ TEST(FormsAnalysis, TheOperationsWriteTheirFilesInTheTextsForm) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// With /Globale one report gathers the records of texts of several forms: it takes one form, UTF-8
+// when any text is UTF-8 (a code page 437 text's record is converted into it) and lines of line
+// feeds only when every text has them.
+TEST(FormsAnalysis, AReportOfTextsOfSeveralFormsIsOneForm) {
+  struct Case {
+    const char* a_content;  // a.doc
+    const char* b_content;  // b.doc
+    const char* report;
+  } cases[] = {
+      {"caff\x8A casa\r\n", "citt\xC3\xA0 casa\n",
+       "La parola \"Casa\" in \"a.doc\" si Trova alle RIGHE:\r\n    1.\r\n"
+       "La parola \"Casa\" in \"b.doc\" si Trova alle RIGHE:\r\n    1.\r\n"},
+      {"casa\n", "citt\xC3\xA0\ncasa\n",
+       "La parola \"Casa\" in \"a.doc\" si Trova alle RIGHE:\n    1.\n"
+       "La parola \"Casa\" in \"b.doc\" si Trova alle RIGHE:\n    2.\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("a.doc", c.a_content);
+    WriteFile("b.doc", c.b_content);
+    ProgramHarness program;
+    EXPECT_EQ(program.Run({"*.doc", "/G"}, "P\r\r\r\r\rcasa\rR.TXT\r \x1bS"), 0);
+    EXPECT_EQ(ReadFile("R.TXT"), c.report);
+  }
+  // The foreign characters' report names a code page 437 text's characters in UTF-8.
+  TempDir dir;
+  WriteFile("a.doc", "caff\x8A\xB0\r\n");
+  WriteFile("b.doc", "\xE2\x82\xAC\r\n");
+  ProgramHarness program;
+  EXPECT_EQ(program.Run({"*.doc", "/G"}, "E\r\r\r\r\r\r\r\r\rR.TXT\r \x1bS"), 0);
+  const std::string report = ReadFile("R.TXT");
+  EXPECT_TRUE(IsValidUtf8ByIconv(report)) << report;
+  EXPECT_NE(report.find("Codice ASCII=176  Carattere=\xE2\x96\x91  alla Riga     1"), std::string::npos) << report;
+  EXPECT_NE(report.find("Codice ASCII=U+20AC  Carattere=\xE2\x82\xAC"), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace zorva
