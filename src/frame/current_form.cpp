@@ -2,10 +2,10 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "frame/run_state.h"
 #include "platform/file_stamps.h"
-#include "platform/host_paths.h"
 
 namespace zorva {
 
@@ -17,8 +17,11 @@ struct KnownForm {
   ContentStamp stamp;
   TextForm form;
 };
-// By the file's name on disk.
-std::map<std::string, KnownForm> g_known;
+// By the file itself (device and inode), which its stamp already tells: a name is not looked up
+// on disk a second time.
+std::map<std::pair<dev_t, ino_t>, KnownForm> g_known;
+
+KnownForm& KnownFormOf(const ContentStamp& stamp) { return g_known[{stamp.device, stamp.inode}]; }
 
 }  // namespace
 
@@ -26,7 +29,7 @@ TextForm FormOfText(std::string_view file) {
   if (ForceDosForm) return kDosForm;
   ContentStamp stamp;
   if (!ReadContentStamp(file, stamp)) return kDosForm;
-  KnownForm& known = g_known[HostPath(file)];
+  KnownForm& known = KnownFormOf(stamp);
   if (!(known.stamp == stamp)) known = KnownForm{stamp, DetectFileForm(file)};
   return known.form;
 }
@@ -35,7 +38,7 @@ TextForm CurrentForm() { return FormOfText(CurrentFile); }
 
 void NoteFormWritten(std::string_view file, const TextForm& form) {
   ContentStamp stamp;
-  if (ReadContentStamp(file, stamp)) g_known[HostPath(file)] = KnownForm{stamp, form};
+  if (ReadContentStamp(file, stamp)) KnownFormOf(stamp) = KnownForm{stamp, form};
 }
 
 void ResetCurrentForm() {

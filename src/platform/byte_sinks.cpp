@@ -90,12 +90,13 @@ Utf8DestinationSink::Utf8DestinationSink(std::unique_ptr<ByteSink> inner) : inne
 }
 
 bool Utf8DestinationSink::Write(const char* data, size_t size) {
-  const bool ok = arriving_ == Encoding::kUtf8
-                      ? inner_->Write(data, size)
-                      : [&] {
-                          const std::string utf8 = InEncoding(std::string_view(data, size), Encoding::kUtf8);
-                          return inner_->Write(utf8.data(), utf8.size());
-                        }();
+  bool ok;
+  if (arriving_ == Encoding::kUtf8) {
+    ok = inner_->Write(data, size);
+  } else {
+    const std::string utf8 = InEncoding(std::string_view(data, size), Encoding::kUtf8);
+    ok = inner_->Write(utf8.data(), utf8.size());
+  }
   if (!ok) error_ = inner_->Error();
   return ok;
 }

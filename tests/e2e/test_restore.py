@@ -6,24 +6,11 @@ Usage: test_restore.py ZORVA_BINARY
 Exit status 77 (skipped) when tmux is missing or the program does not run in a terminal.
 """
 import os
-import time
 
 import zorva_e2e as e2e
 
 OLD_TIME_NS = 1234567890123456789
 LINES = [f"riga numero {i} del testo" for i in range(1, 31)]  # more than one screenful
-
-
-def wait_for_menu(session, timeout=10):
-    """Waits for the menu; skips when the program ends without ever drawing it."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if any("OPERAZIONI POSSIBILI" in row for row in session.screen()):
-            return
-        if os.path.exists(session.status_file):
-            e2e.skip("il programma non mostra il menu in un terminale")
-        time.sleep(0.05)
-    raise AssertionError("il menu non compare:\n" + "\n".join(session.screen()))
 
 
 @e2e.check
@@ -35,13 +22,13 @@ def upper_case_undone_from_the_backup(work):
     os.utime(name, ns=(OLD_TIME_NS, OLD_TIME_NS))
     session = e2e.Tmux(["lettera.txt"], work)
     try:
-        wait_for_menu(session)
+        session.wait_for_menu()
         session.literal("2")
         session.wait_for("Fatto, Premi un Tasto")
         with open(name, "rb") as f:
             assert f.read() == original.upper(), "il file non è stato portato in maiuscolo"
         session.keys("Space")
-        wait_for_menu(session)
+        session.wait_for_menu()
 
         session.literal("a")
         session.wait_for('Sostituisco "lettera.txt" con "lettera.BAK" ?')
@@ -63,7 +50,7 @@ def upper_case_undone_from_the_backup(work):
         assert os.stat(name).st_mtime_ns == OLD_TIME_NS, "la data del file non è quella di prima"
 
         session.keys("Space")
-        wait_for_menu(session)
+        session.wait_for_menu()
         session.keys("Escape")
         session.wait_for("Vuoi veramente finire")
         session.literal("s")

@@ -6,23 +6,10 @@ Usage: test_text_forms_view.py ZORVA_BINARY
 Exit status 77 (skipped) when tmux is missing or the program does not run in a terminal.
 """
 import os
-import time
 
 import zorva_e2e as e2e
 
 LINES = ["perché no?", "la città è bella", "costa 5 € al chilo", "fine"]
-
-
-def wait_for_menu(session, timeout=10):
-    """Waits for the menu; skips when the program ends without ever drawing it."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if any("OPERAZIONI POSSIBILI" in row for row in session.screen()):
-            return
-        if os.path.exists(session.status_file):
-            e2e.skip("il programma non mostra il menu in un terminale")
-        time.sleep(0.05)
-    raise AssertionError("il menu non compare:\n" + "\n".join(session.screen()))
 
 
 @e2e.check
@@ -31,7 +18,7 @@ def utf8_text_shows_its_own_characters(work):
         f.write(("\n".join(LINES) + "\n").encode("utf-8"))
     session = e2e.Tmux(["testo.txt"], work)
     try:
-        wait_for_menu(session)
+        session.wait_for_menu()
         session.literal("v")
         rows = session.wait_for("FINE DEL FILE")
         heading = rows.index("CONTENUTO DEL FILE:")
@@ -41,7 +28,7 @@ def utf8_text_shows_its_own_characters(work):
         session.keys("Space")
         session.wait_for("Fatto, Premi un Tasto")
         session.keys("Space")
-        wait_for_menu(session)
+        session.wait_for_menu()
         assert session.leave_menu() == 0
     finally:
         session.close()

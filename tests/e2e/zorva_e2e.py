@@ -303,6 +303,17 @@ class Tmux(TmuxSession):
             time.sleep(0.05)
         raise AssertionError("il programma non è terminato")
 
+    def wait_for_menu(self, timeout=10):
+        """Waits for the menu; skips the check when the program ends without ever drawing it."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if any("OPERAZIONI POSSIBILI" in row for row in self.screen()):
+                return
+            if os.path.exists(self.status_file):
+                skip("il programma non mostra il menu in un terminale")
+            time.sleep(0.05)
+        raise AssertionError("il menu non compare:\n" + "\n".join(self.screen()))
+
     def leave_menu(self):
         """From the menu: ESC, the question, S; returns the program's exit status."""
         self.keys("Escape")

@@ -23,6 +23,7 @@
 #include "print/restore.h"
 #include "print/viewer.h"
 #include "program_harness.h"
+#include "print_layout.h"
 #include "screen_text.h"
 #include "temp_dir.h"
 #include "text_forms.h"
@@ -156,23 +157,8 @@ TEST(FormsViewer, CutsRowsByCharactersAndShowsEachAsOneCell) {
 
 // ---- The formatter ----
 
-struct Layout {
-  uint16_t rows_per_page;
-  uint16_t width;
-  uint8_t lone_lines;
-  bool numbers;
-  bool keep_spaces;
-};
-
-PrintSettingsRecord SettingsOf(const Layout& layout) {
-  PrintSettingsRecord settings;
-  settings.RowsPerPage = layout.rows_per_page;
-  settings.CharsPerLine = layout.width;
-  settings.LoneLines = layout.lone_lines;
-  settings.NumberPages = layout.numbers;
-  settings.CutKeepsSpaces = layout.keep_spaces;
-  return settings;
-}
+using testing::Layout;
+using testing::SettingsOf;
 
 constexpr Layout kLayouts[] = {
     {64, 80, 1, true, false},   // the defaults

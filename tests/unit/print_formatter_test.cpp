@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "print/held_rows.h"
 #include "print/print_settings.h"
+#include "print_layout.h"
 #include "screen_text.h"
 #include "temp_dir.h"
 
@@ -26,23 +27,8 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-struct Layout {
-  uint16_t rows_per_page = 0;
-  uint16_t width = 0;
-  uint8_t lone_lines = 0;
-  bool numbers = false;
-  bool keep_spaces = false;
-};
-
-PrintSettingsRecord SettingsOf(const Layout& layout) {
-  PrintSettingsRecord settings;
-  settings.RowsPerPage = layout.rows_per_page;
-  settings.CharsPerLine = layout.width;
-  settings.LoneLines = layout.lone_lines;
-  settings.NumberPages = layout.numbers;
-  settings.CutKeepsSpaces = layout.keep_spaces;
-  return settings;
-}
+using testing::Layout;
+using testing::SettingsOf;
 
 // The formatted text of `text` with the given layout: the passes it calls for, one over the
 // result of the other, in memory.
