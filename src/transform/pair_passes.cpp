@@ -86,6 +86,7 @@ struct PairPasses::Pass {
   alignas(32) uint8_t high[kHeadBytes][32] = {};
   uint32_t ranks_of_buckets[256] = {};  // the ranks in any of the buckets of a bucket mask
   uint32_t ranks_starting_with[256] = {};
+  std::vector<size_t> growths;  // by rank: how many bytes a replacement adds, if any
   bool line_feed_first = false;  // a string begins with a line feed
 
   void Add(const ReplacementPair& pair) {
@@ -94,6 +95,7 @@ struct PairPasses::Pass {
     pairs.push_back(&pair);
     froms.emplace_back(pair.From);
     tos.emplace_back(pair.To);
+    growths.push_back(pair.To.size() > pair.From.size() ? pair.To.size() - pair.From.size() : 0);
     for (size_t at = 0; at < kHeadBytes; ++at) {
       for (unsigned nibble = 0; nibble < 16; ++nibble) {
         for (size_t lane : {0u, 16u}) {
@@ -169,16 +171,12 @@ void PairPasses::Apply(std::string& text) {
     const size_t size = text.size();
     text.append(kScanSlack, '\0');
     const std::string_view lines(text.data(), size);
-    const bool settled = FindAll(pass, lines) && ChooseReplaced();
-    if (settled && found_count_ == 0) {
+    const bool found = FindAll(pass, lines);
+    if (found && found_count_ == 0) {
       text.resize(size);
       continue;
     }
-    if (settled) {
-      WriteReplaced(pass, lines, out_);
-    } else {
-      ApplyOneByOne(pass, lines, out_);
-    }
+    if (!found || !WriteReplaced(pass, lines, out_)) ApplyOneByOne(pass, lines, out_);
     text.swap(out_);
   }
 }
@@ -363,31 +361,6 @@ bool PairPasses::FindByteByByte(const Pass& pass, std::string_view text, size_t 
   return true;
 }
 
-// Leaves in found_ the occurrences each pair of the pass replaces when the pairs act one after
-// the other. Only occurrences that overlap decide anything between them, so each cluster of
-// overlapping ones is settled on its own and a lone occurrence is simply replaced. False for a
-// cluster too large to settle this way.
-bool PairPasses::ChooseReplaced() {
-  size_t kept = 0;
-  for (size_t first = 0; first < found_count_;) {
-    size_t last = first + 1;
-    for (size_t reach = found_[first].End(); last < found_count_ && found_[last].start < reach; ++last) {
-      reach = std::max(reach, found_[last].End());
-    }
-    if (last == first + 1) {
-      found_[kept++] = found_[first];
-    } else if (last - first > kLargestCluster) {
-      return false;
-    } else {
-      cluster_.assign(found_.begin() + static_cast<ptrdiff_t>(first), found_.begin() + static_cast<ptrdiff_t>(last));
-      kept = ChooseInCluster(kept);
-    }
-    first = last;
-  }
-  found_count_ = kept;
-  return true;
-}
-
 // The occurrences of cluster_ that are replaced, written to found_ from `kept` on, by start; returns
 // where they end. Pair by pair in their order, each one left to right: an occurrence is replaced
 // unless it overlaps one its own pair replaces just before it or one an earlier pair replaces.
@@ -427,25 +400,49 @@ char* CopyWide(char* to, const char* from, size_t count) {
 
 }  // namespace
 
-// The text with the chosen occurrences replaced. The text is followed by kScanSlack readable
-// bytes.
-void PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::string& out) const {
-  const std::span replaced = std::span(found_).first(found_count_);
-  size_t size = text.size();
-  for (const Occurrence& o : replaced) size = size - o.length + pass.tos[o.rank].size;
-  out.resize(size + 64);
+// The text with the occurrences that the pairs one after the other replace. Only occurrences that
+// overlap decide anything between them, so each cluster of overlapping ones is settled on its own
+// and a lone occurrence is simply replaced, as it is met. False for a cluster too large to settle
+// this way. The text is followed by kScanSlack readable bytes.
+bool PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::string& out) {
+  // Room for every occurrence replaced, whether it is or not, and for the wide copies' overrun.
+  size_t most = text.size() + 64;
+  for (const Occurrence& o : std::span(found_).first(found_count_)) most += pass.growths[o.rank];
+  out.resize(most);
   char* to = out.data();
   size_t taken = 0;
-  for (const Occurrence& o : replaced) {
+  auto replace = [&](const Occurrence& o) {
     to = CopyWide(to, text.data() + taken, o.start - taken);
     const Pass::Key& replacement = pass.tos[o.rank];
     // A load's worth, of which only its size counts; a longer one, of a UTF-8 text, whole.
-    std::memcpy(to, replacement.bytes, std::max<size_t>(replacement.size, Pass::Key::kLoadBytes));
+    if (replacement.size <= Pass::Key::kLoadBytes) [[likely]] {
+      std::memcpy(to, replacement.bytes, Pass::Key::kLoadBytes);
+    } else {
+      std::memcpy(to, replacement.bytes, replacement.size);
+    }
     to += replacement.size;
     taken = o.End();
+  };
+  for (size_t first = 0; first < found_count_;) {
+    size_t last = first + 1;
+    for (size_t reach = found_[first].End(); last < found_count_ && found_[last].start < reach; ++last) {
+      reach = std::max(reach, found_[last].End());
+    }
+    if (last == first + 1) {
+      replace(found_[first]);
+    } else if (last - first > kLargestCluster) {
+      return false;
+    } else {
+      // The cluster's entries are copied out first, so its chosen ones may take their places.
+      cluster_.assign(found_.begin() + static_cast<ptrdiff_t>(first), found_.begin() + static_cast<ptrdiff_t>(last));
+      const size_t chosen_end = ChooseInCluster(first);
+      for (size_t k = first; k < chosen_end; ++k) replace(found_[k]);
+    }
+    first = last;
   }
-  CopyWide(to, text.data() + taken, text.size() - taken);
-  out.resize(size);
+  to = CopyWide(to, text.data() + taken, text.size() - taken);
+  out.resize(static_cast<size_t>(to - out.data()));
+  return true;
 }
 
 }  // namespace zorva

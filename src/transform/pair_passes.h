@@ -57,14 +57,13 @@ class PairPasses {
   bool FindByteByByte(const Pass& pass, std::string_view text, size_t from);
   void DropLineFeedTakers(std::string_view text);
   void MakeRoom(size_t more);
-  bool ChooseReplaced();
   size_t ChooseInCluster(size_t kept);
-  void WriteReplaced(const Pass& pass, std::string_view text, std::string& out) const;
+  bool WriteReplaced(const Pass& pass, std::string_view text, std::string& out);
   static void ApplyOneByOne(const Pass& pass, std::string_view text, std::string& out);
 
   std::vector<Pass> passes_;
-  // Every occurrence of the pass's strings, by start, then those that are replaced: the first
-  // found_count_ entries (the vector only grows, so that it is never filled anew).
+  // Every occurrence of the pass's strings, by start: the first found_count_ entries (the vector
+  // only grows, so that it is never filled anew). A cluster's replaced ones take its places.
   std::vector<Occurrence> found_;
   size_t found_count_ = 0;
   std::vector<Occurrence> cluster_;  // overlapping occurrences being settled
