@@ -17,10 +17,7 @@ namespace {
 
 // The pairs one scan looks for: one bit each in a mask of ranks.
 constexpr size_t kPassPairs = 32;
-// Bytes readable after the text during a scan: a block of 64 starts and 32 bytes compared at the
-// last of them, a string's every byte compared at the text's last start, or 64 bytes copied from
-// its end.
-constexpr size_t kScanSlack = 128;
+constexpr size_t kScanSlack = PairPasses::kReadableAfter;
 // The text is scanned for candidates this much at a time, then they are checked.
 constexpr size_t kWindowBytes = 8 * 1024;
 // Past this many occurrences in a text, or this many overlapping one another, the pairs of a pass
@@ -166,18 +163,29 @@ PairPasses::~PairPasses() = default;
 
 size_t PairPasses::PassCount() const { return passes_.size(); }
 
-void PairPasses::Apply(std::string& text) {
+std::string_view PairPasses::Run(std::string_view text) {
   for (const Pass& pass : passes_) {
-    const size_t size = text.size();
-    text.append(kScanSlack, '\0');
-    const std::string_view lines(text.data(), size);
-    const bool found = FindAll(pass, lines);
-    if (found && found_count_ == 0) {
-      text.resize(size);
-      continue;
-    }
-    if (!found || !WriteReplaced(pass, lines, out_)) ApplyOneByOne(pass, lines, out_);
-    text.swap(out_);
+    // What a pass writes goes to the buffer that its text is not in, and is followed by zeros
+    // for the next pass's scan.
+    std::string& out = text.data() == passed_[0].data() ? passed_[1] : passed_[0];
+    const bool found = FindAll(pass, text);
+    if (found && found_count_ == 0) continue;
+    if (!found || !WriteReplaced(pass, text, out)) ApplyOneByOne(pass, text, out);
+    const size_t size = out.size();
+    out.append(kScanSlack, '\0');
+    text = std::string_view(out.data(), size);
+  }
+  return text;
+}
+
+void PairPasses::Apply(std::string& text) {
+  const size_t size = text.size();
+  text.append(kScanSlack, '\0');
+  const std::string_view replaced = Run(std::string_view(text.data(), size));
+  if (replaced.data() == text.data()) {
+    text.resize(size);
+  } else {
+    text.assign(replaced);
   }
 }
 
@@ -389,12 +397,13 @@ size_t PairPasses::ChooseInCluster(size_t kept) {
 
 namespace {
 
-// Copies `count` bytes 64 at a time, reading and writing up to 63 bytes past both ends, which
+// Copies `count` bytes 64 at a time, reading and writing up to 127 bytes past both ends, which
 // the callers keep readable and writable: a few wide moves cost less than a call for the short
-// stretches between occurrences. Returns the end of what it copied.
+// stretches between occurrences. The first 128 bytes are copied whatever the count, so that the
+// loop is seldom entered (its end is hard to guess). Returns the end of what it copied.
 char* CopyWide(char* to, const char* from, size_t count) {
-  std::memcpy(to, from, 64);
-  for (size_t done = 64; done < count; done += 64) std::memcpy(to + done, from + done, 64);
+  std::memcpy(to, from, 128);
+  for (size_t done = 128; done < count; done += 64) std::memcpy(to + done, from + done, 64);
   return to + count;
 }
 
@@ -406,7 +415,7 @@ char* CopyWide(char* to, const char* from, size_t count) {
 // this way. The text is followed by kScanSlack readable bytes.
 bool PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::string& out) {
   // Room for every occurrence replaced, whether it is or not, and for the wide copies' overrun.
-  size_t most = text.size() + 64;
+  size_t most = text.size() + 128;
   for (const Occurrence& o : std::span(found_).first(found_count_)) most += pass.growths[o.rank];
   out.resize(most);
   char* to = out.data();

@@ -29,10 +29,19 @@ class PairPasses {
   explicit PairPasses(const std::vector<ReplacementPair>& pairs);
   ~PairPasses();
 
-  // Replaces `text`, lines each closed by a carriage return and a line feed (the last one may be
-  // open), with the pairs applied to each line one after the other. No search string may hold a
-  // carriage return (a pair-file line ends at one), so none spans a line end. A text of lines
-  // closed by line feeds serves as well when no search string holds a line feed.
+  // Bytes the scans read after the end of the text they are given (none of which they take): a
+  // block of 64 starts and 32 bytes compared at the last of them, a string's every byte compared
+  // at the text's last start, or 128 bytes copied from its end.
+  static constexpr size_t kReadableAfter = 128;
+
+  // `text`, lines each closed by a carriage return and a line feed (the last one may be open),
+  // with the pairs applied to each line one after the other; kReadableAfter bytes after it must
+  // be readable. No search string may hold a carriage return (a pair-file line ends at one), so
+  // none spans a line end. A text of lines closed by line feeds serves as well when no search
+  // string holds a line feed. The result is `text` itself when no pair finds anything, else held
+  // here until the next run.
+  std::string_view Run(std::string_view text);
+  // The same over a text in a string of its own, which it replaces.
   void Apply(std::string& text);
 
   size_t PassCount() const;
@@ -68,7 +77,7 @@ class PairPasses {
   size_t found_count_ = 0;
   std::vector<Occurrence> cluster_;  // overlapping occurrences being settled
   std::vector<Candidate> candidates_;  // of one window of the text
-  std::string out_;
+  std::string passed_[2];  // what a pass wrote, taking turns
   bool vector_ = false;  // the processor has the vector unit the scan is written for
 };
 
