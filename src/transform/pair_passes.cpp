@@ -439,6 +439,12 @@ bool PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::str
     }
     if (last == first + 1) {
       replace(found_[first]);
+    } else if (last == first + 2) {
+      // Two that overlap: the earlier pair's, or of one pair the one further left, which its pair
+      // meets first.
+      const Occurrence& left = found_[first];
+      const Occurrence& right = found_[first + 1];
+      replace(right.rank < left.rank ? right : left);
     } else if (last - first > kLargestCluster) {
       return false;
     } else {
