@@ -245,6 +245,64 @@ __attribute__((target("avx2"))) __m256i BucketsAt(const char* at, const HeadTabl
   return buckets;
 }
 
+// The first three bytes of a pass's only string, each compared as it is: three compares cost less
+// than the nibble tables, which serve any number of strings. A string shorter than three bytes
+// allows any byte after its end.
+struct OneHead {
+  __m256i bytes[3], any[3];
+};
+
+__attribute__((target("avx2"))) OneHead LoadOneHead(std::string_view from) {
+  OneHead head;
+  for (size_t k = 0; k < 3; ++k) {
+    head.bytes[k] = _mm256_set1_epi8(k < from.size() ? from[k] : '\0');
+    head.any[k] = _mm256_set1_epi8(k < from.size() ? 0 : -1);
+  }
+  return head;
+}
+
+// As BucketsAt, for a pass of one string, which is in the first bucket.
+__attribute__((target("avx2"))) __m256i OneBucketAt(const char* at, const OneHead& head) {
+  __m256i fit = _mm256_set1_epi8(1);
+  for (size_t k = 0; k < 3; ++k) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k));
+    fit = _mm256_and_si256(fit, _mm256_or_si256(_mm256_cmpeq_epi8(x, head.bytes[k]), head.any[k]));
+  }
+  return fit;
+}
+
+// The candidates of `size` bytes (a multiple of 64) at `bytes`, to `marks`: the starts where
+// the first three bytes fit a bucket, counted from `bytes`, with the buckets, as buckets_at(p)
+// gives them for the 32 starts from p. They are written four at a time whether there are so
+// many or not, so that few branches depend on how many a stretch holds. Returns how many there
+// are.
+template <typename Mark, typename BucketsOf>
+__attribute__((target("avx2,bmi,popcnt"))) size_t MarkHeads(const char* bytes, size_t size, Mark* marks,
+                                                             BucketsOf buckets_at) {
+  size_t count = 0;
+  alignas(32) uint8_t buckets[64];
+  for (size_t block = 0; block < size; block += 64) {
+    const __m256i first = buckets_at(bytes + block);
+    const __m256i second = buckets_at(bytes + block + 32);
+    const __m256i zero = _mm256_setzero_si256();
+    uint64_t starts = ~(static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, zero)))) << 32 |
+                        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, zero))));
+    if (starts == 0) continue;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), first);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets + 32), second);
+    const auto here = static_cast<size_t>(std::popcount(starts));
+    for (size_t written = 0; written < here; written += 4) {
+      for (size_t k = 0; k < 4; ++k) {
+        const auto at = static_cast<unsigned>(std::countr_zero(starts)) & 63;
+        marks[count + written + k] = {static_cast<uint32_t>(block + at), buckets[at]};
+        starts &= starts - 1;
+      }
+    }
+    count += here;
+  }
+  return count;
+}
+
 __attribute__((target("avx2"))) bool KeyAt(const char* at, const char* key, uint32_t mask) {
   const __m256i same = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
                                          _mm256_load_si256(reinterpret_cast<const __m256i*>(key)));
@@ -285,37 +343,19 @@ void PairPasses::DropLineFeedTakers(std::string_view text) {
 }
 
 #ifdef ZORVA_AVX2
-// The candidates of `size` bytes (a multiple of 64) at `bytes`, in candidates_: the starts where
-// the first three bytes fit a bucket, counted from `bytes`, with the buckets. They are
-// written four at a time whether there are so many or not, so that few branches depend on how
-// many a stretch holds. Returns how many there are.
-__attribute__((target("avx2,bmi,popcnt"))) size_t PairPasses::MarkCandidates(const Pass& pass, const char* bytes, size_t size) {
+// The candidates of `size` bytes (a multiple of 64) at `bytes`, in candidates_; returns how many.
+__attribute__((target("avx2"))) size_t PairPasses::MarkCandidates(const Pass& pass, const char* bytes, size_t size) {
   if (candidates_.size() < size + 64) candidates_.resize(size + 64);
-  Candidate* const marks = candidates_.data();
-  size_t count = 0;
-  alignas(32) uint8_t buckets[64];
-  // In registers: a table read through memory would be read again after every store of a mark.
-  const HeadTables tables = LoadHeadTables(pass.low, pass.high);
-  for (size_t block = 0; block < size; block += 64) {
-    const __m256i first = BucketsAt(bytes + block, tables);
-    const __m256i second = BucketsAt(bytes + block + 32, tables);
-    const __m256i zero = _mm256_setzero_si256();
-    uint64_t starts = ~(static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, zero)))) << 32 |
-                        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, zero))));
-    if (starts == 0) continue;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), first);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets + 32), second);
-    const auto here = static_cast<size_t>(std::popcount(starts));
-    for (size_t written = 0; written < here; written += 4) {
-      for (size_t k = 0; k < 4; ++k) {
-        const auto at = static_cast<unsigned>(std::countr_zero(starts)) & 63;
-        marks[count + written + k] = {static_cast<uint32_t>(block + at), buckets[at]};
-        starts &= starts - 1;
-      }
-    }
-    count += here;
+  // The tables in registers: read through memory, they would be read again after every store of
+  // a mark.
+  if (pass.pairs.size() == 1) {
+    const OneHead head = LoadOneHead(pass.pairs[0]->From);
+    return MarkHeads(bytes, size, candidates_.data(),
+                     [&head](const char* at) __attribute__((target("avx2"))) { return OneBucketAt(at, head); });
   }
-  return count;
+  const HeadTables tables = LoadHeadTables(pass.low, pass.high);
+  return MarkHeads(bytes, size, candidates_.data(),
+                   [&tables](const char* at) __attribute__((target("avx2"))) { return BucketsAt(at, tables); });
 }
 
 // The candidates of the window at `offset` that hold, to found_: each compared with the strings of
