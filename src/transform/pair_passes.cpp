@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -85,6 +86,7 @@ struct PairPasses::Pass {
   uint32_t ranks_starting_with[256] = {};
   std::vector<size_t> growths;  // by rank: how many bytes a replacement adds, if any
   bool line_feed_first = false;  // a string begins with a line feed
+  bool longer_than_a_load = false;  // a string (of a UTF-8 text) is compared in more than one load
 
   void Add(const ReplacementPair& pair) {
     const auto rank = static_cast<uint32_t>(pairs.size());
@@ -106,6 +108,7 @@ struct PairPasses::Pass {
     }
     ranks_starting_with[static_cast<uint8_t>(pair.From[0])] |= 1u << rank;
     line_feed_first = line_feed_first || pair.From[0] == '\n';
+    longer_than_a_load = longer_than_a_load || pair.From.size() > Key::kLoadBytes;
   }
 
  private:
@@ -368,28 +371,39 @@ __attribute__((target("avx2"))) void PairPasses::CheckCandidates(const Pass& pas
   Occurrence* found = found_.data();
   size_t kept = found_count_;
   size_t room = found_.size();
-  auto check = [&](size_t start, uint32_t rank) __attribute__((target("avx2"))) {
-    const Pass::Key& key = froms[rank];
-    const bool fits = start + key.size <= text.size();
-    found[kept] = {start, rank, key.size};
-    const char* at = text.data() + start;
-    kept += static_cast<size_t>(int{KeyAt(at, key.bytes, key.mask)} & int{key.RestAt(at)} & int{fits});
-  };
-  for (size_t i = 0; i < count; ++i) {
-    const size_t start = offset + candidates[i].start;
-    uint32_t ranks = pass.ranks_of_buckets[candidates[i].buckets];
-    check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
-    // Room is kept for one occurrence of each candidate still to come; another string at the
-    // same start may need more.
-    for (ranks &= ranks - 1; ranks != 0; ranks &= ranks - 1) {
-      if (kept + count - i > room) [[unlikely]] {
-        found_count_ = kept;
-        MakeRoom(count - i + 32);
-        found = found_.data();
-        room = found_.size();
-      }
+  // Written twice, with strings of one load only (every DOS text) and with longer ones, so that
+  // the loop of the first holds no call that would push its values out of registers.
+  auto check_all = [&](auto longer_than_a_load) __attribute__((target("avx2"))) {
+    auto check = [&](size_t start, uint32_t rank) __attribute__((target("avx2"))) {
+      const Pass::Key& key = froms[rank];
+      const bool fits = start + key.size <= text.size();
+      found[kept] = {start, rank, key.size};
+      const char* at = text.data() + start;
+      bool same = KeyAt(at, key.bytes, key.mask);
+      if constexpr (decltype(longer_than_a_load)::value) same = same && key.RestAt(at);
+      kept += static_cast<size_t>(int{same} & int{fits});
+    };
+    for (size_t i = 0; i < count; ++i) {
+      const size_t start = offset + candidates[i].start;
+      uint32_t ranks = pass.ranks_of_buckets[candidates[i].buckets];
       check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
+      // Room is kept for one occurrence of each candidate still to come; another string at the
+      // same start may need more.
+      for (ranks &= ranks - 1; ranks != 0; ranks &= ranks - 1) {
+        if (kept + count - i > room) [[unlikely]] {
+          found_count_ = kept;
+          MakeRoom(count - i + 32);
+          found = found_.data();
+          room = found_.size();
+        }
+        check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
+      }
     }
+  };
+  if (pass.longer_than_a_load) {
+    check_all(std::true_type{});
+  } else {
+    check_all(std::false_type{});
   }
   found_count_ = kept;
 }
