@@ -1,5 +1,7 @@
 #include "transform/pair_passes.h"
 
+#include "platform/byte_sinks.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -166,30 +168,44 @@ PairPasses::~PairPasses() = default;
 
 size_t PairPasses::PassCount() const { return passes_.size(); }
 
-std::string_view PairPasses::Run(std::string_view text) {
-  for (const Pass& pass : passes_) {
+void PairPasses::Write(std::string_view text, TextWriter& out) {
+  for (size_t k = 0; k < passes_.size(); ++k) {
+    const Pass& pass = passes_[k];
+    // Settled at once unless the occurrences are too many or too thick (a failed settling
+    // leaves found_ spent).
+    bool settles = FindAll(pass, text);
+    if (settles && found_count_ == 0) continue;
+    // The last pass writes straight into the writer's buffer when it has room.
+    if (settles && k + 1 == passes_.size()) {
+      if (char* room = out.Room(MostWritten(pass, text))) {
+        const char* end = WriteReplaced(pass, text, room);
+        if (end != nullptr) {
+          out.Wrote(static_cast<size_t>(end - room));
+          return;
+        }
+        settles = false;
+      }
+    }
     // What a pass writes goes to the buffer that its text is not in, and is followed by zeros
     // for the next pass's scan.
-    std::string& out = text.data() == passed_[0].data() ? passed_[1] : passed_[0];
-    const bool found = FindAll(pass, text);
-    if (found && found_count_ == 0) continue;
-    if (!found || !WriteReplaced(pass, text, out)) ApplyOneByOne(pass, text, out);
-    const size_t size = out.size();
-    out.append(kScanSlack, '\0');
-    text = std::string_view(out.data(), size);
+    std::string& passed = text.data() == passed_[0].data() ? passed_[1] : passed_[0];
+    if (!settles || !WriteReplaced(pass, text, passed)) ApplyOneByOne(pass, text, passed);
+    const size_t size = passed.size();
+    passed.append(kScanSlack, '\0');
+    text = std::string_view(passed.data(), size);
   }
-  return text;
+  out.Write(text);
 }
 
 void PairPasses::Apply(std::string& text) {
   const size_t size = text.size();
   text.append(kScanSlack, '\0');
-  const std::string_view replaced = Run(std::string_view(text.data(), size));
-  if (replaced.data() == text.data()) {
-    text.resize(size);
-  } else {
-    text.assign(replaced);
-  }
+  std::string replaced;
+  TextWriter out;
+  out.Attach(std::make_unique<StringSink>(replaced));
+  Write(std::string_view(text.data(), size), out);
+  out.Close();
+  text.swap(replaced);
 }
 
 // The pass's pairs one after the other over each line: for a text whose strings overlap so
@@ -463,16 +479,27 @@ char* CopyWide(char* to, const char* from, size_t count) {
 
 }  // namespace
 
-// The text with the occurrences that the pairs one after the other replace. Only occurrences that
-// overlap decide anything between them, so each cluster of overlapping ones is settled on its own
-// and a lone occurrence is simply replaced, as it is met. False for a cluster too large to settle
-// this way. The text is followed by kScanSlack readable bytes.
-bool PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::string& out) {
-  // Room for every occurrence replaced, whether it is or not, and for the wide copies' overrun.
+// How many bytes WriteReplaced may write: the text with every occurrence replaced, whether it is
+// or not, and the wide copies' overrun.
+size_t PairPasses::MostWritten(const Pass& pass, std::string_view text) const {
   size_t most = text.size() + 128;
   for (const Occurrence& o : std::span(found_).first(found_count_)) most += pass.growths[o.rank];
-  out.resize(most);
-  char* to = out.data();
+  return most;
+}
+
+bool PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::string& out) {
+  out.resize(MostWritten(pass, text));
+  const char* end = WriteReplaced(pass, text, out.data());
+  out.resize(end == nullptr ? 0 : static_cast<size_t>(end - out.data()));
+  return end != nullptr;
+}
+
+// The text with the occurrences that the pairs one after the other replace, written from `to` on
+// (MostWritten bytes may be written); returns the end of the text written. Only occurrences that
+// overlap decide anything between them, so each cluster of overlapping ones is settled on its own
+// and a lone occurrence is simply replaced, as it is met. Null for a cluster too large to settle
+// this way. The text is followed by kScanSlack readable bytes.
+char* PairPasses::WriteReplaced(const Pass& pass, std::string_view text, char* to) {
   size_t taken = 0;
   auto replace = [&](const Occurrence& o) {
     to = CopyWide(to, text.data() + taken, o.start - taken);
@@ -500,7 +527,7 @@ bool PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::str
       const Occurrence& right = found_[first + 1];
       replace(right.rank < left.rank ? right : left);
     } else if (last - first > kLargestCluster) {
-      return false;
+      return nullptr;
     } else {
       // The cluster's entries are copied out first, so its chosen ones may take their places.
       cluster_.assign(found_.begin() + static_cast<ptrdiff_t>(first), found_.begin() + static_cast<ptrdiff_t>(last));
@@ -509,9 +536,7 @@ bool PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::str
     }
     first = last;
   }
-  to = CopyWide(to, text.data() + taken, text.size() - taken);
-  out.resize(static_cast<size_t>(to - out.data()));
-  return true;
+  return CopyWide(to, text.data() + taken, text.size() - taken);
 }
 
 }  // namespace zorva

@@ -38,9 +38,8 @@ class PairPasses {
   // with the pairs applied to each line one after the other; kReadableAfter bytes after it must
   // be readable. No search string may hold a carriage return (a pair-file line ends at one), so
   // none spans a line end. A text of lines closed by line feeds serves as well when no search
-  // string holds a line feed. The result is `text` itself when no pair finds anything, else held
-  // here until the next run.
-  std::string_view Run(std::string_view text);
+  // string holds a line feed. The result goes to `out`.
+  void Write(std::string_view text, TextWriter& out);
   // The same over a text in a string of its own, which it replaces.
   void Apply(std::string& text);
 
@@ -67,7 +66,9 @@ class PairPasses {
   void DropLineFeedTakers(std::string_view text);
   void MakeRoom(size_t more);
   size_t ChooseInCluster(size_t kept);
+  size_t MostWritten(const Pass& pass, std::string_view text) const;
   bool WriteReplaced(const Pass& pass, std::string_view text, std::string& out);
+  char* WriteReplaced(const Pass& pass, std::string_view text, char* to);
   static void ApplyOneByOne(const Pass& pass, std::string_view text, std::string& out);
 
   std::vector<Pass> passes_;

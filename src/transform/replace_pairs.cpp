@@ -274,7 +274,7 @@ class PairRewrite {
       ++lines;
       if (HasLoneReturn(ahead.substr(0, lines))) return false;
     }
-    out_.Write(passes_.Run(ahead.substr(0, lines)));
+    passes_.Write(ahead.substr(0, lines), out_);
     in_.Skip(lines);
     return true;
   }
@@ -328,7 +328,7 @@ class PairRewrite {
     if (returns_end_) CloseLoneReturns(lines_);
     const size_t size_closed = lines_.size();
     lines_.append(PairPasses::kReadableAfter, '\0');
-    out_.Write(passes_.Run(std::string_view(lines_.data(), size_closed)));
+    passes_.Write(std::string_view(lines_.data(), size_closed), out_);
     lines_.swap(rest_);
   }
 

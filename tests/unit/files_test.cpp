@@ -1,3 +1,4 @@
+#include "platform/byte_sinks.h"
 #include "platform/dir_search.h"
 #include "platform/file_copies.h"
 #include "platform/file_removal.h"
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "temp_dir.h"
 
@@ -90,6 +92,37 @@ TEST(TextReader, TakesAtMostTheAskedBytesAcrossBufferRefills) {
     all += piece;
   }
   EXPECT_EQ(all, big);
+}
+
+// Bytes built in the writer's own buffer arrive in their place among those written, across a
+// flush; room is refused for more than the buffer holds, for a sink that takes every piece at
+// once and for a writer with nothing to write to.
+TEST(TextWriter, BytesBuiltInPlaceArriveInOrder) {
+  std::string written;
+  TextWriter out;
+  out.Attach(std::make_unique<StringSink>(written));
+  std::string expected;
+  for (size_t piece : {size_t{100}, TextWriter::kBufferSize - 50, size_t{7}}) {
+    out.Write("ab");
+    char* room = out.Room(piece + 10);
+    ASSERT_NE(room, nullptr);
+    std::memset(room, 'x', piece + 10);
+    out.Wrote(piece);
+    expected += "ab" + std::string(piece, 'x');
+  }
+  EXPECT_EQ(out.Room(TextWriter::kBufferSize + 1), nullptr);
+  ASSERT_TRUE(out.Close());
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(out.Room(1), nullptr);
+
+  std::string shown;
+  struct EveryPieceAtOnce : StringSink {
+    using StringSink::StringSink;
+    bool Unbuffered() const override { return true; }
+  };
+  TextWriter device;
+  device.Attach(std::make_unique<EveryPieceAtOnce>(shown));
+  EXPECT_EQ(device.Room(1), nullptr);
 }
 
 TEST(FileReplacement, AFailedWriteKeepsTheOldContent) {
