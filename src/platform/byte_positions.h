@@ -31,6 +31,41 @@ inline uint64_t BytesEqualMask64(const char* p, char b) {
 #endif
 }
 
+// One bit per byte of the 64 at p, set where the byte is any of `bytes`.
+template <char... bytes>
+inline uint64_t BytesAmongMask64(const char* p) {
+  uint64_t mask = 0;
+#if defined(__SSE2__)
+  for (int i = 0; i < 4; ++i) {
+    const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i found = (_mm_cmpeq_epi8(lane, _mm_set1_epi8(bytes)) | ...);
+    mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(found))) << (16 * i);
+  }
+#else
+  for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(((p[i] == bytes) || ...)) << i;
+#endif
+  return mask;
+}
+
+// One bit per byte of the 64 at p, set where the byte is an ASCII letter.
+inline uint64_t AsciiLettersMask64(const char* p) {
+  uint64_t mask = 0;
+#if defined(__SSE2__)
+  for (int i = 0; i < 4; ++i) {
+    // Lower case and upper case differ in bit 5 alone; bytes from 0x80 compare as negative.
+    const __m128i folded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)) | _mm_set1_epi8(0x20);
+    const __m128i letters = _mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)) & _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1));
+    mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(letters))) << (16 * i);
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    const char folded = static_cast<char>(p[i] | 0x20);
+    mask |= static_cast<uint64_t>(folded >= 'a' && folded <= 'z') << i;
+  }
+#endif
+  return mask;
+}
+
 class BytePositions {
  public:
   BytePositions(std::string_view span, char byte) : span_(span), byte_(byte) { Load(0); }

@@ -31,10 +31,5 @@ struct EmptyLineFilter {
   // False when the chunk is an empty line to drop.
   bool Keep(std::string_view chunk, bool line_ended);
 };
-struct SentenceCapitalizer {
-  bool capital_due = true;
-  bool previous_ended = true;
-  void Apply(std::string& chunk, bool line_ended);
-};
 
 }  // namespace zorva

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "filter_run.h"
+#include "text_forms.h"
 #include "frame/line_operation.h"
 #include "transform_run.h"
 
@@ -44,9 +47,53 @@ TEST(CaseOperations, ChangeTheTextByTheirRules) {
       {"5", "fine\r\nnuova\r\n", "Fine\r\nnuova\r\n"},
       {"5", "a\r\n\r\nb\r\n", "A\r\n\r\nB\r\n"},
       {"5", "Fine. \x8A vero\r\n", "Fine. \x8A Vero\r\n"},
+      // An empty line whose line end starts a block of 64 bytes, the line end before it ending the
+      // block before.
+      {"5", std::string(62, 'a') + "\r\n\r\nx\r\n", "A" + std::string(61, 'a') + "\r\n\r\nX\r\n"},
       {"5", "A" + std::string(218, 'x') + ".y\r\n", "A" + std::string(218, 'x') + ".Y\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Filtered(c.before, FilterOf(c.key)), c.after) << c.key << ": " << c.before;
+}
+
+// Capitals after sentence ends as a rule on the chunks of each line: a capital falls due at a
+// sentence end and at an empty line, and goes to the next letter.
+void SentenceCapitalsByChunks(TextReader& in, TextWriter& out) {
+  bool capital_due = true;
+  bool previous_ended = true;
+  FilterByChunks(in, out, [&](std::string& chunk, bool line_ended) {
+    for (char& c : chunk) {
+      if (c == '.' || c == '!' || c == '?') {
+        capital_due = true;
+      } else if (capital_due && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) {
+        c = UpperAsciiChar(c);
+        capital_due = false;
+      }
+    }
+    if (chunk.empty() && previous_ended) capital_due = true;
+    previous_ended = line_ended;
+    return true;
+  });
+}
+
+// Texts dense in line ends of every kind (lone carriage returns and line feeds, empty lines) and
+// long enough to cross the reader's buffer several times, so that spans and blocks end anywhere.
+TEST(CaseOperations, CapitalsAfterSentenceEndsAgreeWithTheRuleOnChunks) {
+  for (const bool line_feeds : {false, true}) {
+    const TextForm form = line_feeds ? testing::kLfForm : kDosForm;
+    const std::string alphabet = line_feeds ? "aaaaaB  .\n\n\x82x" : "aaaaaB  .\r\n\r\n\x82x";
+    for (const size_t size : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{5000}, 3 * TextReader::kBufferSize + 7}) {
+      for (uint32_t seed = 1; seed <= 3; ++seed) {
+        std::mt19937 rng(seed);
+        std::string text(size, ' ');
+        for (char& c : text) c = alphabet[rng() % alphabet.size()];
+        const std::string fast = testing::FilteredInForm(text, form, CapitalizeSentences);
+        const std::string by_chunks = testing::FilteredInForm(text, form, SentenceCapitalsByChunks);
+        // The first difference, not a diff of texts this long.
+        const size_t differs = std::mismatch(fast.begin(), fast.end(), by_chunks.begin(), by_chunks.end()).first - fast.begin();
+        EXPECT_EQ(differs, by_chunks.size()) << (line_feeds ? "LF " : "DOS ") << size << " seed " << seed;
+      }
+    }
+  }
 }
 
 TEST(CaseOperations, RunFromTheMenuOnTheFile) {
