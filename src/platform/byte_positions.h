@@ -66,11 +66,13 @@ inline uint64_t AsciiLettersMask64(const char* p) {
   return mask;
 }
 
-class BytePositions {
+// The places of the bytes that mask_of(p) marks among the 64 at p, in a span of text.
+template <typename MaskOf>
+class MarkedPositions {
  public:
-  BytePositions(std::string_view span, char byte) : span_(span), byte_(byte) { Load(0); }
+  MarkedPositions(std::string_view span, MaskOf mask_of) : span_(span), mask_of_(mask_of) { Load(0); }
 
-  // The position of the first such byte at or after `from`, or the span's size when there is
+  // The position of the first marked byte at or after `from`, or the span's size when there is
   // none. Asked with positions that never go back, it looks at each byte of the span once.
   size_t From(size_t from) {
     if (from >= block_ + 64) Load(from & ~size_t{63});
@@ -87,19 +89,30 @@ class BytePositions {
   void Load(size_t block) {
     block_ = block;
     if (block + 64 <= span_.size()) {
-      mask_ = BytesEqualMask64(span_.data() + block, byte_);
+      mask_ = mask_of_(span_.data() + block);
       return;
     }
     const size_t left = block < span_.size() ? span_.size() - block : 0;
     char tail[64] = {};
     std::memcpy(tail, span_.data() + block - (left == 0 ? block : 0), left);
-    mask_ = BytesEqualMask64(tail, byte_) & ((uint64_t{1} << left) - 1);  // never the padding
+    mask_ = mask_of_(tail) & ((uint64_t{1} << left) - 1);  // never the padding
   }
 
   std::string_view span_;
-  char byte_;
+  MaskOf mask_of_;
   size_t block_ = 0;   // where the 64 bytes of mask_ begin
-  uint64_t mask_ = 0;  // the places of the byte among them, less those before the last asked
+  uint64_t mask_ = 0;  // the marked places among them, less those before the last asked
+};
+
+struct EqualBytes {
+  char byte;
+  uint64_t operator()(const char* p) const { return BytesEqualMask64(p, byte); }
+};
+
+// The places of one byte value.
+class BytePositions : public MarkedPositions<EqualBytes> {
+ public:
+  BytePositions(std::string_view span, char byte) : MarkedPositions(span, EqualBytes{byte}) {}
 };
 
 }  // namespace zorva
