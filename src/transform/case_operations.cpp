@@ -19,26 +19,6 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 }  // namespace
 
-const CharSet SentenceEnds = {'!', '.', '?'};
-
-// Sixteen bytes at a time where the processor allows: most of a text lies between sentence ends.
-size_t FindSentenceEnd(std::string_view text, size_t from) {
-  size_t at = from;
-#if defined(__SSE2__)
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('!')),
-                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))),
-                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')));
-    if (const int found = _mm_movemask_epi8(ends)) return at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(found)));
-  }
-#endif
-  for (; at < text.size(); ++at) {
-    if (SentenceEnds.Has(static_cast<uint8_t>(text[at]))) return at;
-  }
-  return text.size();
-}
-
 void LineStartCapitalizer::Apply(std::string& chunk, bool line_ended) {
   if (!chunk.empty() && at_line_start) {
     size_t i = 0;
@@ -113,7 +93,7 @@ class SentenceCapitals {
   // are the text's.
   void Capitalize(const char* block, size_t size, char* converted) {
     const uint64_t letters = AsciiLettersMask64(block);
-    const uint64_t due = BytesAmongMask64<'!', '.', '?'>(block) | EmptyLineEnds(block, size - 1);
+    const uint64_t due = SentenceEndsMask64{}(block) | EmptyLineEnds(block, size - 1);
     uint64_t carried;
     const bool carry_out = __builtin_add_overflow(~letters, due, &carried);
     const bool carry_in_out = __builtin_add_overflow(carried, uint64_t{capital_due_}, &carried);

@@ -61,8 +61,6 @@ struct JoinedText {
   }
 };
 
-bool IsSentenceEnd(char c) { return c == '.' || c == '!' || c == '?'; }
-
 // Method 1: each sentence, with the run of sentence ends that closes it, becomes one line; the
 // spaces after a sentence end are dropped, except the last byte of a source line. Empty lines
 // vanish.
@@ -90,7 +88,7 @@ class SentenceJoiner {
   size_t Step(std::string_view rest, TextWriter& out) {
     switch (state_) {
       case kText: {
-        const size_t n = FindSentenceEnd(rest, 0);
+        const size_t n = FindSentenceEnd(rest);
         text_.Add(rest.substr(0, n), out);
         if (n < rest.size()) {
           text_.WriteHeldSpaces(out);  // spaces before a sentence end are inside the sentence
@@ -220,7 +218,7 @@ class JoinedSpan {
 
 struct SentenceAndLineEnds {
   char line_end;
-  uint64_t operator()(const char* p) const { return BytesAmongMask64<'!', '.', '?'>(p) | BytesEqualMask64(p, line_end); }
+  uint64_t operator()(const char* p) const { return SentenceEndsMask64{}(p) | BytesEqualMask64(p, line_end); }
 };
 
 // Joins the whole lines at the start of a span by method 1 (or 2); returns how many bytes of the
