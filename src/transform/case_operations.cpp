@@ -1,5 +1,6 @@
 #include "transform/case_operations.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -13,21 +14,6 @@
 #include "transform/byte_map.h"
 
 namespace zorva {
-namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
-
-void LineStartCapitalizer::Apply(std::string& chunk, bool line_ended) {
-  if (!chunk.empty() && at_line_start) {
-    size_t i = 0;
-    while (i + 1 < chunk.size() && !IsAsciiLetter(chunk[i])) ++i;
-    chunk[i] = UpperAsciiChar(chunk[i]);
-  }
-  at_line_start = line_ended;
-}
-
 bool EmptyLineFilter::Keep(std::string_view chunk, bool line_ended) {
   const bool keep = !previous_ended || !chunk.empty();
   previous_ended = line_ended;
@@ -129,19 +115,66 @@ class SentenceCapitals {
   bool after_return_ = false;
 };
 
+struct AsciiLetters {
+  uint64_t operator()(const char* p) const { return AsciiLettersMask64(p); }
+};
+
+// The capital at each line start: the first letter among the first 220 characters of a line (the
+// first chunk it is read in) becomes a capital, found from the places of letters and line ends.
+class LineStartCapitals {
+ public:
+  explicit LineStartCapitals(const TextForm& form) : form_(form) {}
+
+  void operator()(std::string_view span, char* converted) {
+    span.copy(converted, span.size());
+    MarkedPositions letters(span, AsciiLetters{});
+    BytePositions ends(span, form_.LineEndByte());
+    // A line feed that follows the carriage return ending the span before belongs to its line end.
+    size_t at = after_return_ && span[0] == '\n' ? 1 : 0;
+    while (at < span.size()) {  // `at` is in a line, `seen_` characters of it before
+      const size_t end = ends.From(at);
+      if (seeking_) {
+        const size_t letter = letters.From(at);
+        if (letter < end) {
+          if (seen_ + CharsUpToChunk(span, at, letter) < kChunkBytes) converted[letter] = UpperAsciiChar(span[letter]);
+          seeking_ = false;
+        } else if (end == span.size()) {  // the line goes on in the next span
+          seen_ += CharsUpToChunk(span, at, end);
+          seeking_ = seen_ < kChunkBytes;
+        }
+      }
+      if (end == span.size()) break;
+      at = end + 1;
+      if (form_.line_ends == LineEnds::kCarriageReturn && at < span.size() && span[at] == '\n') ++at;
+      seeking_ = true;
+      seen_ = 0;
+    }
+    after_return_ = form_.line_ends == LineEnds::kCarriageReturn && span.back() == '\r';
+  }
+
+ private:
+  // The characters from `from` to `to`, counted up to 220 (more never matter): in UTF-8 by their
+  // first bytes, which the end of a span never parts from the character's other bytes.
+  size_t CharsUpToChunk(std::string_view span, size_t from, size_t to) const {
+    if (!form_.IsUtf8()) return std::min(to - from, kChunkBytes);
+    size_t chars = 0;
+    for (size_t i = from; i < to && chars < kChunkBytes; ++i) chars += StartsChar(span[i]) ? 1 : 0;
+    return chars;
+  }
+
+  TextForm form_;
+  bool seeking_ = true;  // the current line's capital is still to come
+  size_t seen_ = 0;      // the characters of the current line in spans before, up to 220
+  bool after_return_ = false;
+};
+
 }  // namespace
 
 void LowerCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'A', 32); }
 
 void UpperCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'a', -32); }
 
-void CapitalizeLineStarts(TextReader& in, TextWriter& out) {
-  LineStartCapitalizer rule;
-  FilterByChunks(in, out, [&rule](std::string& chunk, bool line_ended) {
-    rule.Apply(chunk, line_ended);
-    return true;
-  });
-}
+void CapitalizeLineStarts(TextReader& in, TextWriter& out) { MapSpansByLines(in, out, LineStartCapitals(in.Form())); }
 
 void DeleteEmptyLines(TextReader& in, TextWriter& out) {
   EmptyLineFilter rule;

@@ -27,10 +27,6 @@ void DeleteEmptyLines(TextReader& in, TextWriter& out);      // '4'
 void CapitalizeSentences(TextReader& in, TextWriter& out);   // '5'
 
 // The rules on one chunk, with the flags they carry from chunk to chunk.
-struct LineStartCapitalizer {
-  bool at_line_start = true;
-  void Apply(std::string& chunk, bool line_ended);
-};
 struct EmptyLineFilter {
   bool previous_ended = true;
   // False when the chunk is an empty line to drop.
