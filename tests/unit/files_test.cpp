@@ -4,6 +4,7 @@
 #include "platform/file_removal.h"
 #include "platform/file_replacement.h"
 #include "platform/file_stamps.h"
+#include "platform/byte_sinks.h"
 #include "platform/host_paths.h"
 #include "platform/testing/directory_notices_off.h"
 #include "platform/testing/write_faults.h"
@@ -15,6 +16,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -94,25 +98,68 @@ TEST(TextReader, TakesAtMostTheAskedBytesAcrossBufferRefills) {
   EXPECT_EQ(all, big);
 }
 
-// Bytes built in the writer's own buffer arrive in their place among those written, across a
-// flush; room is refused for more than the buffer holds, for a sink that takes every piece at
-// once and for a writer with nothing to write to.
-TEST(TextWriter, BytesBuiltInPlaceArriveInOrder) {
-  std::string written;
-  TextWriter out;
-  out.Attach(std::make_unique<StringSink>(written));
-  std::string expected;
-  for (size_t piece : {size_t{100}, TextWriter::kBufferSize - 50, size_t{7}}) {
-    out.Write("ab");
-    char* room = out.Room(piece + 10);
-    ASSERT_NE(room, nullptr);
-    std::memset(room, 'x', piece + 10);
-    out.Wrote(piece);
-    expected += "ab" + std::string(piece, 'x');
+// A sink that keeps the size of each write it is given.
+class WriteSizes : public ByteSink {
+ public:
+  explicit WriteSizes(std::vector<size_t>& sizes, std::string& bytes) : sizes_(sizes), bytes_(bytes) {}
+  bool Write(const char* data, size_t size) override {
+    sizes_.push_back(size);
+    bytes_.append(data, size);
+    return true;
   }
-  EXPECT_EQ(out.Room(TextWriter::kBufferSize + 1), nullptr);
+  bool Close() override { return true; }
+
+ private:
+  std::vector<size_t>& sizes_;
+  std::string& bytes_;
+};
+
+// Pieces of every size, from a byte to several buffers, reach the destination in whole buffers
+// (the last write excepted), in order.
+TEST(TextWriter, SendsWholeBuffersWhateverThePiecesWritten) {
+  std::vector<size_t> sizes;
+  std::string received, sent;
+  TextWriter out;
+  out.Attach(std::make_unique<WriteSizes>(sizes, received));
+  const size_t buffer = TextWriter::kBufferSize;
+  for (const size_t piece : {size_t{1}, size_t{1000}, buffer - 7, size_t{3}, buffer, 2 * buffer + 5, size_t{1}, buffer + 1}) {
+    const std::string bytes(piece, static_cast<char>('a' + sent.size() % 26));
+    out.Write(bytes);
+    sent += bytes;
+  }
+  out.Put('z');
+  sent += 'z';
   ASSERT_TRUE(out.Close());
-  EXPECT_EQ(written, expected);
+  EXPECT_EQ(received, sent);
+  ASSERT_FALSE(sizes.empty());
+  for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i] % buffer, 0u) << "write " << i << ": " << sizes[i];
+}
+
+// Bytes built in the writer's own buffer arrive in their place among those written, and the
+// buffer still goes in whole: room is lent only from what is left of it (a full buffer is sent
+// first), never for more than that, nor for a sink that takes every piece at once or a writer with
+// nothing to write to.
+TEST(TextWriter, BytesBuiltInPlaceArriveInOrderInWholeBuffers) {
+  std::vector<size_t> sizes;
+  std::string received;
+  TextWriter out;
+  out.Attach(std::make_unique<WriteSizes>(sizes, received));
+  const size_t buffer = TextWriter::kBufferSize;
+  out.Write("ab");
+  char* room = out.Room(100);
+  ASSERT_NE(room, nullptr);
+  std::memset(room, 'x', 100);
+  out.Wrote(90);
+  EXPECT_EQ(out.Room(buffer - 91), nullptr);
+  const std::string fill(buffer - 92, 'c');
+  out.Write(fill);
+  room = out.Room(10);
+  ASSERT_NE(room, nullptr);
+  std::memset(room, 'y', 10);
+  out.Wrote(5);
+  ASSERT_TRUE(out.Close());
+  EXPECT_EQ(received, "ab" + std::string(90, 'x') + fill + "yyyyy");
+  EXPECT_EQ(sizes, (std::vector<size_t>{buffer, 5}));
   EXPECT_EQ(out.Room(1), nullptr);
 
   std::string shown;
