@@ -380,7 +380,7 @@ class GatheredText {
     if (size_ + more + 4 * kBlock <= capacity_) return;
     const size_t capacity = std::max(2 * capacity_, size_ + more + 4 * kBlock);
     auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    std::memcpy(bytes.get(), bytes_.get(), size_);
+    std::copy_n(bytes_.get(), size_, bytes.get());
     bytes_ = std::move(bytes);
     capacity_ = capacity;
   }
@@ -485,13 +485,26 @@ class SpanSweep {
         gathered_.Append(*slot);
         copied_ = at + size;
         at = stops_.From(copied_);
-      } else if ((first_stop & ends) != 0 || (first_stop == 0 && form_.encoding == Encoding::kCp437)) {
+      } else if ((first_stop & ends) != 0 || (first_stop == 0 && NoSemicolonAmongChars(at))) {
         scan_ended = true;
         at = stops_.From(at + 1);
       } else {
-        return false;  // a '<' that may begin a tag inside the entity, or 26 UTF-8 characters to count
+        return false;  // a '<' that may begin a tag inside the entity
       }
     }
+  }
+
+  // For the '&' at `at`, with neither ';' nor '<' nor a line end among the 26 bytes after it:
+  // whether none of them lies among the 26 characters after it either, which in UTF-8 may be more
+  // bytes (up to 64 here).
+  bool NoSemicolonAmongChars(size_t at) const {
+    if (form_.encoding == Encoding::kCp437) return true;
+    const size_t bytes = BytesOfChars(span_.substr(at + 1, 64), kEntityReach, form_.encoding);
+    if (bytes == 64 || at + 1 + bytes >= span_.size()) return false;
+    const uint64_t window = (uint64_t{1} << bytes) - 1;
+    const uint64_t ends = masks_.From(kLineEnd, at + 1) & window;
+    const uint64_t stops = (masks_.From(kOpen, at + 1) | masks_.From(kSemicolon, at + 1)) & window;
+    return (stops & ((ends & -ends) - 1)) == 0;  // up to the line's end, if it ends there
   }
 
   void PlainLine(size_t start, size_t end) {
