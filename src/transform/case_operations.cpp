@@ -1,71 +1,23 @@
 #include "transform/case_operations.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "frame/line_operation.h"
+#include "platform/byte_positions.h"
 #include "platform/text.h"
 #include "transform/byte_map.h"
 
 namespace zorva {
-namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
-
-const CharSet SentenceEnds = {'!', '.', '?'};
-
-// Sixteen bytes at a time where the processor allows: most of a text lies between sentence ends.
-size_t FindSentenceEnd(std::string_view text, size_t from) {
-  size_t at = from;
-#if defined(__SSE2__)
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('!')),
-                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))),
-                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')));
-    if (const int found = _mm_movemask_epi8(ends)) return at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(found)));
-  }
-#endif
-  for (; at < text.size(); ++at) {
-    if (SentenceEnds.Has(static_cast<uint8_t>(text[at]))) return at;
-  }
-  return text.size();
-}
-
-void LineStartCapitalizer::Apply(std::string& chunk, bool line_ended) {
-  if (!chunk.empty() && at_line_start) {
-    size_t i = 0;
-    while (i + 1 < chunk.size() && !IsAsciiLetter(chunk[i])) ++i;
-    chunk[i] = UpperAsciiChar(chunk[i]);
-  }
-  at_line_start = line_ended;
-}
-
 bool EmptyLineFilter::Keep(std::string_view chunk, bool line_ended) {
   const bool keep = !previous_ended || !chunk.empty();
   previous_ended = line_ended;
   return keep;
-}
-
-void SentenceCapitalizer::Apply(std::string& chunk, bool line_ended) {
-  for (size_t i = 0; i < chunk.size(); ++i) {
-    if (!capital_due) {
-      // Until a sentence ends, no byte changes.
-      i = FindSentenceEnd(chunk, i);
-      if (i == chunk.size()) break;
-      capital_due = true;
-    } else if (IsAsciiLetter(chunk[i])) {
-      chunk[i] = UpperAsciiChar(chunk[i]);
-      capital_due = false;
-    }
-  }
-  if (chunk.empty() && previous_ended) capital_due = true;
-  previous_ended = line_ended;
 }
 
 namespace {
@@ -81,19 +33,148 @@ void MapCase(TextReader& in, TextWriter& out, char first, int shift) {
   });
 }
 
+// Copies the 64 bytes at `from` to `to`, bit 5 cleared in those marked in `marks`. Spread into a
+// byte mask 16 bytes at a time, which costs the same however many are marked.
+void ClearMarkedBit5(const char* from, uint64_t marks, char* to) {
+#if defined(__SSE2__)
+  const __m128i bit_of_byte = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+  for (int i = 0; i < 4; ++i, marks >>= 16) {
+    // The low byte of the 16 marks over the first eight bytes, the high byte over the last eight.
+    __m128i spread = _mm_set1_epi16(static_cast<int16_t>(marks & 0xFFFF));
+    spread = _mm_unpacklo_epi8(spread, spread);
+    spread = _mm_unpacklo_epi16(spread, spread);
+    spread = _mm_unpacklo_epi32(spread, spread);
+    const __m128i marked = _mm_cmpeq_epi8(_mm_and_si128(spread, bit_of_byte), bit_of_byte);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * i), _mm_andnot_si128(_mm_and_si128(marked, _mm_set1_epi8(0x20)), bytes));
+  }
+#else
+  std::memcpy(to, from, 64);
+  for (; marks != 0; marks &= marks - 1) to[std::countr_zero(marks)] &= ~0x20;
+#endif
+}
+
+// The letters a capital is due on, 64 bytes at a time: a capital falls due at each sentence end
+// and at each empty line, and is given to the next letter. Taking a non-letter as a 1 bit, the
+// addition of the due places runs a carry along the non-letters from each due place to the next
+// letter, where it stops and leaves a 1: exactly the letters that get a capital. A carry out of
+// the block is a capital still due.
+class SentenceCapitals {
+ public:
+  explicit SentenceCapitals(LineEnds line_ends) : line_feeds_(line_ends == LineEnds::kLineFeed) {}
+
+  void operator()(std::string_view span, char* converted) {
+    size_t at = 0;
+    for (; at + 64 <= span.size(); at += 64) Capitalize(span.data() + at, 64, converted + at);
+    if (at < span.size()) {
+      char tail[64] = {};  // bytes 0: neither letters nor due places, they only pass a carry on
+      span.copy(tail, span.size() - at, at);
+      Capitalize(tail, span.size() - at, tail);
+      std::memcpy(converted + at, tail, span.size() - at);
+    }
+  }
+
+ private:
+  // Writes the 64 bytes at `block` to `converted`, with their capitals; the first `size` of them
+  // are the text's.
+  void Capitalize(const char* block, size_t size, char* converted) {
+    const uint64_t letters = AsciiLettersMask64(block);
+    const uint64_t due = SentenceEndsMask64{}(block) | EmptyLineEnds(block, size - 1);
+    uint64_t carried;
+    const bool carry_out = __builtin_add_overflow(~letters, due, &carried);
+    const bool carry_in_out = __builtin_add_overflow(carried, uint64_t{capital_due_}, &carried);
+    capital_due_ = carry_out || carry_in_out;
+    ClearMarkedBit5(block, carried & letters, converted);  // a small letter's capital, or the capital itself
+  }
+
+  // The places of the line ends that close an empty line: a line end right after another. `last`
+  // is the place of the block's last byte of text.
+  uint64_t EmptyLineEnds(const char* block, size_t last) {
+    const uint64_t feeds = BytesEqualMask64(block, '\n');
+    if (line_feeds_) {
+      const uint64_t empty = feeds & (feeds << 1 | after_line_end_);
+      after_line_end_ = (feeds >> last) & 1;
+      return empty;
+    }
+    // A carriage return ends a line, with the line feed after it if there is one; a lone line
+    // feed is a byte of its line. A carriage return right after a line end ends an empty line.
+    const uint64_t returns = BytesEqualMask64(block, '\r');
+    const uint64_t after_returns = returns << 1 | after_return_;
+    const uint64_t whole_ends = feeds & after_returns;  // line feeds that close a line end
+    const uint64_t empty = returns & (after_returns | whole_ends << 1 | after_line_end_);
+    after_return_ = (returns >> last) & 1;
+    after_line_end_ = (whole_ends >> last) & 1;
+    return empty;
+  }
+
+  bool line_feeds_;
+  bool capital_due_ = true;
+  // What the text before the block ends with: a whole line end (true at the start, which is the
+  // start of a line too), or a carriage return whose line feed may follow.
+  bool after_line_end_ = true;
+  bool after_return_ = false;
+};
+
+struct AsciiLetters {
+  uint64_t operator()(const char* p) const { return AsciiLettersMask64(p); }
+};
+
+// The capital at each line start: the first letter among the first 220 characters of a line (the
+// first chunk it is read in) becomes a capital, found from the places of letters and line ends.
+class LineStartCapitals {
+ public:
+  explicit LineStartCapitals(const TextForm& form) : form_(form) {}
+
+  void operator()(std::string_view span, char* converted) {
+    span.copy(converted, span.size());
+    MarkedPositions letters(span, AsciiLetters{});
+    BytePositions ends(span, form_.LineEndByte());
+    // A line feed that follows the carriage return ending the span before belongs to its line end.
+    size_t at = after_return_ && span[0] == '\n' ? 1 : 0;
+    while (at < span.size()) {  // `at` is in a line, `seen_` characters of it before
+      const size_t end = ends.From(at);
+      if (seeking_) {
+        const size_t letter = letters.From(at);
+        if (letter < end) {
+          if (seen_ + CharsUpToChunk(span, at, letter) < kChunkBytes) converted[letter] = UpperAsciiChar(span[letter]);
+          seeking_ = false;
+        } else if (end == span.size()) {  // the line goes on in the next span
+          seen_ += CharsUpToChunk(span, at, end);
+          seeking_ = seen_ < kChunkBytes;
+        }
+      }
+      if (end == span.size()) break;
+      at = end + 1;
+      if (form_.line_ends == LineEnds::kCarriageReturn && at < span.size() && span[at] == '\n') ++at;
+      seeking_ = true;
+      seen_ = 0;
+    }
+    after_return_ = form_.line_ends == LineEnds::kCarriageReturn && span.back() == '\r';
+  }
+
+ private:
+  // The characters from `from` to `to`, counted up to 220 (more never matter): in UTF-8 by their
+  // first bytes, which the end of a span never parts from the character's other bytes.
+  size_t CharsUpToChunk(std::string_view span, size_t from, size_t to) const {
+    if (!form_.IsUtf8()) return std::min(to - from, kChunkBytes);
+    size_t chars = 0;
+    for (size_t i = from; i < to && chars < kChunkBytes; ++i) chars += StartsChar(span[i]) ? 1 : 0;
+    return chars;
+  }
+
+  TextForm form_;
+  bool seeking_ = true;  // the current line's capital is still to come
+  size_t seen_ = 0;      // the characters of the current line in spans before, up to 220
+  bool after_return_ = false;
+};
+
 }  // namespace
 
 void LowerCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'A', 32); }
 
 void UpperCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'a', -32); }
 
-void CapitalizeLineStarts(TextReader& in, TextWriter& out) {
-  LineStartCapitalizer rule;
-  FilterByChunks(in, out, [&rule](std::string& chunk, bool line_ended) {
-    rule.Apply(chunk, line_ended);
-    return true;
-  });
-}
+void CapitalizeLineStarts(TextReader& in, TextWriter& out) { MapSpansByLines(in, out, LineStartCapitals(in.Form())); }
 
 void DeleteEmptyLines(TextReader& in, TextWriter& out) {
   EmptyLineFilter rule;
@@ -103,11 +184,7 @@ void DeleteEmptyLines(TextReader& in, TextWriter& out) {
 }
 
 void CapitalizeSentences(TextReader& in, TextWriter& out) {
-  SentenceCapitalizer rule;
-  FilterByChunks(in, out, [&rule](std::string& chunk, bool line_ended) {
-    rule.Apply(chunk, line_ended);
-    return true;
-  });
+  MapSpansByLines(in, out, SentenceCapitals(in.Form().line_ends));
 }
 
 }  // namespace zorva

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_positions.h"
 #include "platform/text.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
@@ -11,9 +12,13 @@
 namespace zorva {
 
 // '!', '.' and '?': the bytes after which a sentence starts.
-extern const CharSet SentenceEnds;
-// The position of the first of them in `text` from `from` on, or text.size().
-size_t FindSentenceEnd(std::string_view text, size_t from);
+inline bool IsSentenceEnd(char c) { return c == '!' || c == '.' || c == '?'; }
+// Their places among the 64 bytes at p.
+struct SentenceEndsMask64 {
+  uint64_t operator()(const char* p) const { return BytesAmongMask64<'!', '.', '?'>(p); }
+};
+// The position of the first of them in `text`, or text.size().
+inline size_t FindSentenceEnd(std::string_view text) { return MarkedPositions(text, SentenceEndsMask64{}).From(0); }
 
 void LowerCase(TextReader& in, TextWriter& out);             // '1'
 void UpperCase(TextReader& in, TextWriter& out);             // '2'
@@ -22,19 +27,10 @@ void DeleteEmptyLines(TextReader& in, TextWriter& out);      // '4'
 void CapitalizeSentences(TextReader& in, TextWriter& out);   // '5'
 
 // The rules on one chunk, with the flags they carry from chunk to chunk.
-struct LineStartCapitalizer {
-  bool at_line_start = true;
-  void Apply(std::string& chunk, bool line_ended);
-};
 struct EmptyLineFilter {
   bool previous_ended = true;
   // False when the chunk is an empty line to drop.
   bool Keep(std::string_view chunk, bool line_ended);
-};
-struct SentenceCapitalizer {
-  bool capital_due = true;
-  bool previous_ended = true;
-  void Apply(std::string& chunk, bool line_ended);
 };
 
 }  // namespace zorva

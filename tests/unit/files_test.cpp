@@ -3,6 +3,7 @@
 #include "platform/file_removal.h"
 #include "platform/file_replacement.h"
 #include "platform/file_stamps.h"
+#include "platform/byte_sinks.h"
 #include "platform/host_paths.h"
 #include "platform/testing/directory_notices_off.h"
 #include "platform/testing/write_faults.h"
@@ -13,6 +14,9 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -90,6 +94,43 @@ TEST(TextReader, TakesAtMostTheAskedBytesAcrossBufferRefills) {
     all += piece;
   }
   EXPECT_EQ(all, big);
+}
+
+// A sink that keeps the size of each write it is given.
+class WriteSizes : public ByteSink {
+ public:
+  explicit WriteSizes(std::vector<size_t>& sizes, std::string& bytes) : sizes_(sizes), bytes_(bytes) {}
+  bool Write(const char* data, size_t size) override {
+    sizes_.push_back(size);
+    bytes_.append(data, size);
+    return true;
+  }
+  bool Close() override { return true; }
+
+ private:
+  std::vector<size_t>& sizes_;
+  std::string& bytes_;
+};
+
+// Pieces of every size, from a byte to several buffers, reach the destination in whole buffers
+// (the last write excepted), in order.
+TEST(TextWriter, SendsWholeBuffersWhateverThePiecesWritten) {
+  std::vector<size_t> sizes;
+  std::string received, sent;
+  TextWriter out;
+  out.Attach(std::make_unique<WriteSizes>(sizes, received));
+  const size_t buffer = TextWriter::kBufferSize;
+  for (const size_t piece : {size_t{1}, size_t{1000}, buffer - 7, size_t{3}, buffer, 2 * buffer + 5, size_t{1}, buffer + 1}) {
+    const std::string bytes(piece, static_cast<char>('a' + sent.size() % 26));
+    out.Write(bytes);
+    sent += bytes;
+  }
+  out.Put('z');
+  sent += 'z';
+  ASSERT_TRUE(out.Close());
+  EXPECT_EQ(received, sent);
+  ASSERT_FALSE(sizes.empty());
+  for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i] % buffer, 0u) << "write " << i << ": " << sizes[i];
 }
 
 TEST(FileReplacement, AFailedWriteKeepsTheOldContent) {
