@@ -46,34 +46,13 @@ class SpanByteMasks {
     return words_[block * N + v] >> shift | (words_[(block + 1) * N + v] << 1) << (63 - shift);
   }
 
-  // The places of the values whose bits are set in kWhich (bit v for value v) before `end` (at
-  // most the span's size), in order: the word of the block at hand is held, so that passing from
-  // one place to the next costs a few operations on it.
+  // The marks of the values whose bits are set in kWhich (bit v for value v), for the
+  // MarkedPositions of a span whose masks this holds: passing from one place to the next costs a
+  // few operations on the word of the block at hand.
   template <unsigned kWhich>
-  class Places {
-   public:
-    Places(const SpanByteMasks& masks, size_t end) : masks_(masks), end_(end), word_(masks.Among<kWhich>(0)) {}
-    // The first place at or after `at`, or `end` when there is none. Asked with positions that
-    // never go back.
-    size_t From(size_t at) {
-      if (at >= 64 * (block_ + 1)) {
-        block_ = at / 64;
-        word_ = masks_.Among<kWhich>(block_);
-      }
-      // A position before the block, which an earlier answer passed, holds none of the values.
-      if (at > 64 * block_) word_ &= ~uint64_t{0} << (at - 64 * block_);
-      while (word_ == 0) {
-        if (64 * ++block_ >= end_) return end_;
-        word_ = masks_.Among<kWhich>(block_);
-      }
-      return std::min(end_, 64 * block_ + static_cast<size_t>(std::countr_zero(word_)));
-    }
-
-   private:
-    const SpanByteMasks& masks_;
-    size_t end_;
-    size_t block_ = 0;
-    uint64_t word_;  // the places in the block, less those before the last asked
+  struct Marks {
+    const SpanByteMasks* masks;
+    uint64_t operator()(size_t block) const { return masks->Among<kWhich>(block / 64); }
   };
 
  private:

@@ -16,6 +16,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/byte_masks.h"
+#include "platform/byte_positions.h"
 #include "platform/dos_text.h"
 #include "platform/file_names.h"
 #include "platform/machine.h"
@@ -410,7 +411,7 @@ class SpanSweep {
   SpanSweep(std::string_view span, const TextForm& form, const EntityReplacer* replacer, HtmlMasks& masks,
             GatheredText& gathered)
       : span_(span), form_(form), replacer_(replacer), masks_(masks), gathered_(gathered),
-        whole_(FindMarks(span, form, masks)), stops_(masks, whole_) {}
+        whole_(FindMarks(span, form, masks)), stops_(whole_, HtmlMasks::Marks<kStops>{&masks}) {}
 
   // Writes the new text of the lines and returns their size.
   size_t Run(TextWriter& out) {
@@ -535,7 +536,7 @@ class SpanSweep {
   HtmlMasks& masks_;
   GatheredText& gathered_;
   size_t whole_;       // the size of the lines the span holds whole
-  HtmlMasks::Places<kStops> stops_;
+  MarkedPositions<HtmlMasks::Marks<kStops>> stops_;
   size_t copied_ = 0;  // the bytes before it are gathered, or removed
   std::string line_;   // a line done the plain way
 };

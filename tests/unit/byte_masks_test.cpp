@@ -1,4 +1,5 @@
 #include "platform/byte_masks.h"
+#include "platform/byte_positions.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(SpanByteMasks, ASpanTellsTheNext64BytesAndThePlacesInOrder) {
       ASSERT_EQ(masks.From(1, at), expected) << size << " " << at;
     }
     // '<' and '\r', from places that step on by one or jump ahead.
-    SpanByteMasks<kValues.size()>::Places<0b101> places(masks, size);
+    MarkedPositions places(size, SpanByteMasks<kValues.size()>::Marks<0b101>{&masks});
     for (size_t at = 0; at <= size; at += 1 + (random() % 3 == 0 ? random() % 100 : 0)) {
       size_t expected = at;
       while (expected < size && bytes[expected] != '<' && bytes[expected] != '\r') ++expected;
