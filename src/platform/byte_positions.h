@@ -66,20 +66,21 @@ inline uint64_t AsciiLettersMask64(const char* p) {
   return mask;
 }
 
-// The places of the bytes that mask_of(p) marks among the 64 at p, in a span of text.
-template <typename MaskOf>
+// The places of marked bytes among the first `size` of a text: block_marks(b) gives the marks of
+// the 64 bytes from b on (b a multiple of 64 below size), bit i for byte b + i, none past size.
+template <typename BlockMarks>
 class MarkedPositions {
  public:
-  MarkedPositions(std::string_view span, MaskOf mask_of) : span_(span), mask_of_(mask_of) { Load(0); }
+  MarkedPositions(size_t size, BlockMarks block_marks) : size_(size), block_marks_(block_marks) { Load(0); }
 
-  // The position of the first marked byte at or after `from`, or the span's size when there is
-  // none. Asked with positions that never go back, it looks at each byte of the span once.
+  // The position of the first marked byte at or after `from`, or the size when there is none.
+  // Asked with positions that never go back, it looks at each block once.
   size_t From(size_t from) {
     if (from >= block_ + 64) Load(from & ~size_t{63});
     // A position before the block, which an earlier answer passed, holds none of the bytes.
     if (from > block_) mask_ &= ~uint64_t{0} << (from - block_);
     while (mask_ == 0) {
-      if (block_ + 64 >= span_.size()) return span_.size();
+      if (block_ + 64 >= size_) return size_;
       Load(block_ + 64);
     }
     return block_ + static_cast<size_t>(std::countr_zero(mask_));
@@ -88,21 +89,36 @@ class MarkedPositions {
  private:
   void Load(size_t block) {
     block_ = block;
-    if (block + 64 <= span_.size()) {
-      mask_ = mask_of_(span_.data() + block);
-      return;
-    }
-    const size_t left = block < span_.size() ? span_.size() - block : 0;
-    char tail[64] = {};
-    std::memcpy(tail, span_.data() + block - (left == 0 ? block : 0), left);
-    mask_ = mask_of_(tail) & ((uint64_t{1} << left) - 1);  // never the padding
+    mask_ = block < size_ ? block_marks_(block) : 0;
   }
 
-  std::string_view span_;
-  MaskOf mask_of_;
+  size_t size_;
+  BlockMarks block_marks_;
   size_t block_ = 0;   // where the 64 bytes of mask_ begin
   uint64_t mask_ = 0;  // the marked places among them, less those before the last asked
 };
+
+// The marks that mask_of(p) gives the 64 bytes at p, for the blocks of a span: the last, shorter
+// block is read from a copy padded with zeros, whose padding is never marked.
+template <typename MaskOf>
+struct SpanMarks {
+  std::string_view span;
+  MaskOf mask_of;
+
+  uint64_t operator()(size_t block) const {
+    if (block + 64 <= span.size()) return mask_of(span.data() + block);
+    const size_t left = span.size() - block;
+    char tail[64] = {};
+    std::memcpy(tail, span.data() + block, left);
+    return mask_of(tail) & ((uint64_t{1} << left) - 1);
+  }
+};
+
+// The places in a span of the bytes that mask_of marks.
+template <typename MaskOf>
+MarkedPositions<SpanMarks<MaskOf>> PositionsIn(std::string_view span, MaskOf mask_of) {
+  return MarkedPositions<SpanMarks<MaskOf>>(span.size(), SpanMarks<MaskOf>{span, mask_of});
+}
 
 struct EqualBytes {
   char byte;
@@ -110,9 +126,10 @@ struct EqualBytes {
 };
 
 // The places of one byte value.
-class BytePositions : public MarkedPositions<EqualBytes> {
+class BytePositions : public MarkedPositions<SpanMarks<EqualBytes>> {
  public:
-  BytePositions(std::string_view span, char byte) : MarkedPositions(span, EqualBytes{byte}) {}
+  BytePositions(std::string_view span, char byte)
+      : MarkedPositions(span.size(), SpanMarks<EqualBytes>{span, EqualBytes{byte}}) {}
 };
 
 }  // namespace zorva

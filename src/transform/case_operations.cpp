@@ -127,7 +127,7 @@ class LineStartCapitals {
 
   void operator()(std::string_view span, char* converted) {
     span.copy(converted, span.size());
-    MarkedPositions letters(span, AsciiLetters{});
+    auto letters = PositionsIn(span, AsciiLetters{});
     BytePositions ends(span, form_.LineEndByte());
     // A line feed that follows the carriage return ending the span before belongs to its line end.
     size_t at = after_return_ && span[0] == '\n' ? 1 : 0;

@@ -18,7 +18,7 @@ struct SentenceEndsMask64 {
   uint64_t operator()(const char* p) const { return BytesAmongMask64<'!', '.', '?'>(p); }
 };
 // The position of the first of them in `text`, or text.size().
-inline size_t FindSentenceEnd(std::string_view text) { return MarkedPositions(text, SentenceEndsMask64{}).From(0); }
+inline size_t FindSentenceEnd(std::string_view text) { return PositionsIn(text, SentenceEndsMask64{}).From(0); }
 
 void LowerCase(TextReader& in, TextWriter& out);             // '1'
 void UpperCase(TextReader& in, TextWriter& out);             // '2'

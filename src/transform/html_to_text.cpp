@@ -1,10 +1,13 @@
 #include "transform/html_to_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "console/keyboard.h"
 #include "console/markup.h"
@@ -12,11 +15,13 @@
 #include "frame/line_operation.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
-#include "transform/span_filters.h"
+#include "platform/byte_masks.h"
+#include "platform/byte_positions.h"
 #include "platform/dos_text.h"
 #include "platform/file_names.h"
 #include "platform/machine.h"
 #include "platform/text.h"
+#include "transform/span_filters.h"
 #include "transform/replace_pairs.h"
 
 namespace zorva {
@@ -26,9 +31,6 @@ size_t HtmlCommandCount = 0;
 Encoding HtmlCommandsEncoding = Encoding::kCp437;
 
 namespace {
-
-// How far after an '&' its ';' is looked for.
-constexpr size_t kEntityReach = 26;
 
 void ReadHtmlCommands(TextReader& file) {
   const Encoding encoding = file.Form().encoding;
@@ -81,77 +83,89 @@ void LoadHtmlCommands() {
 
 namespace {
 
+// The chunks of a line are 220 characters from its start, and a tag left open in a chunk waits for
+// the next one, no further: where the chunk after the one holding text[open] ends, the line being
+// text[start, end); `end` when that chunk is the line's last.
+size_t EndOfNextChunk(std::string_view text, size_t start, size_t end, size_t open, Encoding encoding) {
+  if (encoding == Encoding::kCp437) return std::min(end, start + ((open - start) / kChunkBytes + 2) * kChunkBytes);
+  const std::string_view line = text.substr(start, end - start);
+  size_t next = BytesOfChars(line, kChunkBytes, encoding);  // where the chunk after the '<''s begins
+  while (next <= open - start) next += BytesOfChars(line.substr(next), kChunkBytes, encoding);
+  if (next == line.size()) return end;
+  return start + next + BytesOfChars(line.substr(next), kChunkBytes, encoding);
+}
+
+// The tag step over the line text[start, end), given the places of its '<' and '>' (asked with
+// positions that never go back). The text that stays is handed on as runs keep(from, to), from
+// kept_from on: bytes before the line's first tag go with the run that ends there. Returns where
+// the bytes not handed on yet begin.
+//
+// The chunk after a tag's own ends at least 221 bytes after its '<', so a '>' within 220 bytes of
+// its '<' closes it wherever the chunks are cut; only a longer tag needs them counted.
+template <typename Keep>
+size_t SweepTagsOfLine(std::string_view text, size_t start, size_t end, Encoding encoding, BytePositions& opens,
+                       BytePositions& closes, size_t kept_from, Keep&& keep) {
+  for (size_t open = opens.From(start); open < end;) {
+    const size_t close = closes.From(open + 1);
+    const size_t reach =
+        close < end && close - open <= kChunkBytes ? end : EndOfNextChunk(text, start, end, open, encoding);
+    if (close < reach) {
+      keep(kept_from, open);
+      kept_from = close + 1;
+      open = opens.From(close + 1);
+    } else if (reach < end) {
+      open = opens.From(reach);  // the '<' and the bytes up to there stay
+    } else {
+      break;  // an unfinished tag: the rest of the line stays
+    }
+  }
+  return kept_from;
+}
+
+}  // namespace
+
 // Deleting each tag and looking again at the byte that moves into its place comes to copying the
-// bytes outside tags down over the tags, in one sweep. A '<' at offset q is closed only by a '>'
-// before limit(q); one that is not stays with what follows it up to there, where the sweep goes
-// on; at the end of the piece it is the unfinished tag.
-template <typename Limit>
-void StripTagsBefore(std::string& piece, size_t& open_pos, Limit limit) {
+// bytes outside tags down over the tags, in one sweep.
+void StripTags(std::string& piece, size_t& open_pos) {
   open_pos = kNoOpen;
   size_t in = piece.find('<');
   if (in == std::string::npos) return;
   size_t out = in;
   while (in < piece.size()) {  // piece[in] is a '<'
-    const size_t end = std::min(limit(in), piece.size());
-    const size_t close = std::string_view(piece).substr(in + 1, end - in - 1).find('>');
-    size_t next = end;
-    if (close != std::string_view::npos) {
-      next = in + 2 + close;
-    } else if (end == piece.size()) {
+    const size_t close = piece.find('>', in + 1);
+    if (close == std::string::npos) {
       open_pos = out;
       break;
-    } else {
-      out = MoveDown(piece, in, end, out);
     }
-    in = std::min(piece.find('<', next), piece.size());
-    out = MoveDown(piece, next, in, out);
+    in = std::min(piece.find('<', close + 1), piece.size());
+    out = MoveDown(piece, close + 1, in, out);
   }
-  out = MoveDown(piece, in, piece.size(), out);  // the unfinished tag, if any
-  piece.resize(out);
+  piece.resize(MoveDown(piece, in, piece.size(), out));  // the unfinished tag, if any
+}
+
+void StripTagsOfLine(std::string& line, Encoding encoding) {
+  BytePositions opens(line, '<'), closes(line, '>');
+  std::string kept;
+  const size_t kept_from = SweepTagsOfLine(line, 0, line.size(), encoding, opens, closes, 0,
+                                           [&](size_t from, size_t to) { kept.append(line, from, to - from); });
+  kept.append(line, kept_from);
+  line = std::move(kept);
+}
+
+size_t EntityReplacer::SlotOf(uint64_t head, size_t size) {
+  return static_cast<size_t>(((head ^ size) * 0x9E3779B97F4A7C15ULL) >> 56) % kSlots;
+}
+
+namespace {
+
+// The first eight bytes of a key, zero-padded: what its slot is made of with its length.
+uint64_t KeyHead(std::string_view key) {
+  uint64_t head = 0;
+  std::memcpy(&head, key.data(), std::min(key.size(), sizeof head));
+  return head;
 }
 
 }  // namespace
-
-void StripTags(std::string& piece, size_t& open_pos) {
-  StripTagsBefore(piece, open_pos, [](size_t) { return std::string::npos; });
-}
-
-// The chunks of a line are 220 characters from its start. A tag left open in a chunk waits for the
-// next one, no further: its '>' must come before the end of the chunk after its own.
-void StripTagsOfLine(std::string& line, Encoding encoding) {
-  size_t open_pos;
-  // A line of at most two chunks' bytes has at most two chunks, and then no tag meets that end.
-  if (encoding == Encoding::kCp437 || line.size() <= 2 * kChunkBytes) {
-    StripTagsBefore(line, open_pos, [](size_t q) { return (q / kChunkBytes + 2) * kChunkBytes; });
-    return;
-  }
-  // The chunk after a tag's own ends at least 221 bytes after its '<': when every '<' has a '>'
-  // within 220 bytes, every tag is closed in time, and the chunks need not be counted out.
-  bool all_closed_in_time = true;
-  for (size_t q = line.find('<'); q != std::string::npos && all_closed_in_time; q = line.find('<', q + 1)) {
-    all_closed_in_time = std::memchr(line.data() + q + 1, '>', std::min(kChunkBytes, line.size() - q - 1)) != nullptr;
-  }
-  if (all_closed_in_time) {
-    StripTags(line, open_pos);
-    return;
-  }
-  // Counted before the sweep, which moves the bytes it keeps over those it has passed.
-  std::vector<size_t> chunk_starts;
-  for (size_t at = 0; at < line.size(); at += BytesOfChars(std::string_view(line).substr(at), kChunkBytes, encoding)) {
-    chunk_starts.push_back(at);
-  }
-  StripTagsBefore(line, open_pos, [&chunk_starts](size_t q) {
-    const auto chunk = static_cast<size_t>(std::upper_bound(chunk_starts.begin(), chunk_starts.end(), q) -
-                                           chunk_starts.begin()) - 1;
-    return chunk + 2 < chunk_starts.size() ? chunk_starts[chunk + 2] : std::string::npos;
-  });
-}
-
-size_t EntityReplacer::SlotOf(std::string_view key) {
-  uint64_t head = 0;
-  std::memcpy(&head, key.data(), std::min(key.size(), sizeof head));
-  return static_cast<size_t>(((head ^ key.size()) * 0x9E3779B97F4A7C15ULL) >> 56) % kSlots;
-}
 
 EntityReplacer::EntityReplacer(Encoding encoding) : encoding_(encoding) {
   static_assert(kSlots > 2 * kMaxHtmlCommands && (kSlots & (kSlots - 1)) == 0);
@@ -171,53 +185,101 @@ EntityReplacer::EntityReplacer(Encoding encoding) : encoding_(encoding) {
   // With two commands of one key, the first one wins.
   for (const HtmlCommand& command : commands) {
     if (Find(command.Key)) continue;
-    size_t slot = SlotOf(command.Key);
-    while (slots_[slot]) slot = (slot + 1) % kSlots;
-    slots_[slot] = &command;
+    size_t at = SlotOf(KeyHead(command.Key), command.Key.size());
+    while (slots_[at].command) at = (at + 1) % kSlots;
+    Slot& slot = slots_[at];
+    slot.command = &command;
+    slot.key_size = command.Key.size();
+    slot.text_size = command.Text.size();
+    command.Key.copy(slot.key.data(), kPadded);
+    command.Text.copy(slot.text.data(), kPadded);
   }
 }
 
-const HtmlCommand* EntityReplacer::Find(std::string_view entity) const {
-  for (size_t slot = SlotOf(entity); slots_[slot]; slot = (slot + 1) % kSlots) {
-    if (slots_[slot]->Key == entity) return slots_[slot];
+const HtmlCommand* EntityReplacer::Find(std::string_view key) const {
+  for (size_t at = SlotOf(KeyHead(key), key.size()); slots_[at].command; at = (at + 1) % kSlots) {
+    if (slots_[at].command->Key == key) return slots_[at].command;
   }
   return nullptr;
+}
+
+namespace {
+
+// Whether the `size` bytes at p (at most 32, with 32 readable) are the zero-padded `padded`.
+bool SameFirstBytes(const char* p, size_t size, const std::array<char, EntityReplacer::kPadded>& padded) {
+#if defined(__SSE2__)
+  // The masks that keep the first `size` bytes of 32: 0xFF bytes, then zeros.
+  static constexpr auto kKeep = [] {
+    std::array<char, 2 * EntityReplacer::kPadded> keep{};
+    for (size_t i = 0; i < EntityReplacer::kPadded; ++i) keep[i] = '\xFF';
+    return keep;
+  }();
+  const char* keep = kKeep.data() + EntityReplacer::kPadded - size;
+  const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const __m128i low = _mm_cmpeq_epi8(_mm_and_si128(load(p), load(keep)), load(padded.data()));
+  const __m128i high = _mm_cmpeq_epi8(_mm_and_si128(load(p + 16), load(keep + 16)), load(padded.data() + 16));
+  return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
+#else
+  return std::memcmp(p, padded.data(), size) == 0;
+#endif
+}
+
+}  // namespace
+
+const EntityReplacer::Slot* EntityReplacer::SlotAt(const char* p, size_t size) const {
+  const uint64_t head = LoadWord(p) & (size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1);
+  for (size_t at = SlotOf(head, size); slots_[at].command; at = (at + 1) % kSlots) {
+    const Slot& slot = slots_[at];
+    if (slot.key_size == size && SameFirstBytes(p, size, slot.key)) return &slot;
+  }
+  return nullptr;
+}
+
+size_t EntityReplacer::FindSemicolon(std::string_view after) const {
+  // A ';' among the 26 bytes after the '&' is among its 26 characters; only in UTF-8 may one lie
+  // further, up to the bytes of 26 characters.
+  const size_t semicolon = after.substr(0, kEntityReach).find(';');
+  if (semicolon != std::string_view::npos || encoding_ == Encoding::kCp437) return semicolon;
+  return after.substr(0, BytesOfChars(after, kEntityReach, encoding_)).find(';');
+}
+
+const HtmlCommand* EntityReplacer::CommandFor(std::string_view entity) const {
+  // The key: the entity cut to 25 characters, its ';' when that leaves room; an entity of fewer
+  // bytes is its own key.
+  const std::string_view name = entity.substr(0, entity.size() - 1);
+  char cut[4 * kHtmlKeyBytes];  // a UTF-8 character takes up to four bytes
+  std::string_view key = entity;
+  if (name.size() >= kHtmlKeyBytes) {
+    size_t key_size = kHtmlKeyBytes;
+    size_t key_chars = key_size;
+    if (encoding_ != Encoding::kCp437) {  // fewer bytes hold fewer characters
+      key_size = BytesOfChars(name, kHtmlKeyBytes, encoding_);
+      key_chars = CharCount(name.substr(0, key_size), encoding_);
+    }
+    std::memcpy(cut, name.data(), key_size);
+    if (key_chars < kHtmlKeyBytes) cut[key_size++] = ';';
+    key = std::string_view(cut, key_size);
+  }
+  const HtmlCommand* command = Find(key);
+  if (!command) ShowWarning("Comando Sconosciuto \"" + TextForScreen(key, encoding_) + "\"");
+  return command;
 }
 
 // The bytes that stay are moved down over what the entities leave, in one sweep, as StripTags
 // does; only a text longer than its entity makes room for itself.
 void EntityReplacer::Replace(std::string& piece, size_t& open_pos) const {
-  const bool bytes_are_chars = encoding_ == Encoding::kCp437;
   open_pos = kNoOpen;
   size_t in = std::min(piece.find('&'), piece.size());
   size_t out = in;  // piece[0, out) is final; piece[in] is an '&'
   while (in < piece.size()) {
-    // A ';' among the 26 bytes after the '&' is among its 26 characters; only in UTF-8 may one
-    // lie further, up to the bytes of 26 characters.
-    const std::string_view after = std::string_view(piece).substr(in + 1);
-    size_t reach = after.substr(0, kEntityReach).find(';');
-    if (reach == std::string_view::npos && !bytes_are_chars) {
-      reach = after.substr(0, BytesOfChars(after, kEntityReach, encoding_)).find(';');
-    }
+    const size_t reach = FindSemicolon(std::string_view(piece).substr(in + 1));
     if (reach == std::string_view::npos) {
       open_pos = out;
       break;
     }
     const size_t semicolon = in + 1 + reach;
-    // The key: the entity cut to 25 characters, its ';' when that leaves room.
-    const std::string_view name(piece.data() + in, semicolon - in);
-    char key[4 * kHtmlKeyBytes];  // a UTF-8 character takes up to four bytes
-    size_t key_size = std::min(name.size(), kHtmlKeyBytes);
-    size_t key_chars = key_size;
-    if (!bytes_are_chars && name.size() >= kHtmlKeyBytes) {  // fewer bytes hold fewer characters
-      key_size = BytesOfChars(name, kHtmlKeyBytes, encoding_);
-      key_chars = CharCount(name.substr(0, key_size), encoding_);
-    }
-    std::memcpy(key, name.data(), key_size);
-    if (key_chars < kHtmlKeyBytes) key[key_size++] = ';';
-    const std::string_view entity(key, key_size);
     size_t next = in + 1;  // where the scan goes on
-    if (const HtmlCommand* command = Find(entity)) {
+    if (const HtmlCommand* command = CommandFor(std::string_view(piece).substr(in, semicolon + 1 - in))) {
       const std::string& text = command->Text;
       next = semicolon + 1;
       if (text.size() > next - in) {
@@ -229,7 +291,6 @@ void EntityReplacer::Replace(std::string& piece, size_t& open_pos) const {
       }
       out += text.size();
     } else {
-      ShowWarning("Comando Sconosciuto \"" + TextForScreen(entity, encoding_) + "\"");
       piece[out++] = '&';
     }
     in = std::min(piece.find('&', next), piece.size());
@@ -273,23 +334,222 @@ void HtmlPass::Apply(std::string& piece, bool line_ended) {
 
 namespace {
 
-bool HoldsNoMarkup(std::string_view line) {
-  return line.find('<') == std::string_view::npos && line.find('&') == std::string_view::npos;
+// The size of the lines a span holds whole, with their line ends: a carriage return with the byte
+// after it, for a line feed may belong to it.
+size_t WholeLinesEnd(std::string_view span, const TextForm& form) {
+  if (form.line_ends == LineEnds::kLineFeed) {
+    const size_t last = span.rfind('\n');
+    return last == std::string_view::npos ? 0 : last + 1;
+  }
+  const size_t last = span.size() < 2 ? std::string_view::npos : span.rfind('\r', span.size() - 2);
+  return last == std::string_view::npos ? 0 : last + (span[last + 1] == '\n' ? 2 : 1);
 }
 
-// The text line by line. A line the buffered span holds whole goes through convert_line(line),
-// which gives it what its chunks would get; a line whose end the span does not hold yet is read
-// chunk by chunk, as the frame reads a file, and each chunk goes to convert_chunk(chunk, ended),
-// which writes what it gives.
-template <typename ConvertLine, typename ConvertChunk>
-void ConvertLines(TextReader& in, TextWriter& out, ConvertLine convert_line, ConvertChunk convert_chunk) {
-  std::string line, chunk;
+// The new text of the lines of a span, gathered before it goes to the writer, so that a line can
+// be taken back; and with room kept after its end, so that a short piece is copied in blocks of 32
+// bytes instead of by a call that measures it.
+class GatheredText {
+ public:
+  static constexpr size_t kBlock = 32;
+
+  size_t Size() const { return size_; }
+  void Truncate(size_t size) { size_ = size; }
+  // The `size` bytes at p, of which `readable` may be read.
+  void Append(const char* p, size_t size, size_t readable) {
+    Reserve(size);
+    if (size <= 4 * kBlock && readable >= 4 * kBlock) {
+      std::memcpy(bytes_.get() + size_, p, 4 * kBlock);  // a fixed size costs no branch on the size
+    } else {
+      std::memcpy(bytes_.get() + size_, p, size);
+    }
+    size_ += size;
+  }
+  void Append(std::string_view text) { Append(text.data(), text.size(), text.size()); }
+  void Append(const EntityReplacer::Slot& slot) {
+    if (slot.text_size > EntityReplacer::kPadded) return Append(slot.command->Text);
+    Reserve(EntityReplacer::kPadded);
+    std::memcpy(bytes_.get() + size_, slot.text.data(), EntityReplacer::kPadded);
+    size_ += slot.text_size;
+  }
+  void WriteTo(TextWriter& out) {
+    out.Write(std::string_view(bytes_.get(), size_));
+    size_ = 0;
+  }
+
+ private:
+  void Reserve(size_t more) {
+    if (size_ + more + 4 * kBlock <= capacity_) return;
+    const size_t capacity = std::max(2 * capacity_, size_ + more + 4 * kBlock);
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy_n(bytes_.get(), size_, bytes.get());
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+// The marks the sweep over a span stops at, in the order of their masks.
+enum HtmlMark : unsigned { kOpen, kClose, kAmp, kSemicolon, kLineEnd, kHtmlMarks };
+using HtmlMasks = SpanByteMasks<kHtmlMarks>;
+
+HtmlMasks MasksFor(const TextForm& form) { return HtmlMasks({'<', '>', '&', ';', form.LineEndByte()}); }
+
+// Both steps over the lines a span holds whole (the tag step alone, without entities), each line
+// getting what its chunks would. Most lines are decided as they are swept: each tag closed within
+// 64 bytes, on its line, goes (within 220 bytes it closes wherever the chunks are cut), and each
+// entity whose ';' comes before any '<' or line end among the 26 bytes after its '&' (so that no
+// tag lies inside) and that has a command is replaced; an '&' that the line's end or 26 bytes
+// reach without a ';' ends the scan of the line. A line that holds anything else (a longer or
+// unfinished tag, an unknown entity, which calls for a warning) is taken back and done the plain
+// way: the tag step by the rule of its chunks, then one scan for entities.
+template <bool kEntities>
+class SpanSweep {
+ public:
+  SpanSweep(std::string_view span, const TextForm& form, const EntityReplacer* replacer, HtmlMasks& masks,
+            GatheredText& gathered)
+      : span_(span), form_(form), replacer_(replacer), masks_(masks), gathered_(gathered),
+        whole_(FindMarks(span, form, masks)), stops_(whole_, HtmlMasks::Marks<kStops>{&masks}) {}
+
+  // Writes the new text of the lines and returns their size.
+  size_t Run(TextWriter& out) {
+    for (size_t line = 0; line < whole_;) {
+      const size_t gathered = gathered_.Size();
+      const size_t copied = copied_;
+      size_t end;
+      if (!SweepLine(line, end)) {
+        gathered_.Truncate(gathered);
+        copied_ = copied;
+        end = span_.find(form_.LineEndByte(), line);
+        PlainLine(line, end);
+      }
+      line = NextLine(end);
+      if (gathered_.Size() >= TextWriter::kBufferSize) gathered_.WriteTo(out);
+    }
+    Copy(whole_);
+    gathered_.WriteTo(out);
+    return whole_;
+  }
+
+ private:
+  static constexpr unsigned kStops = 1u << kOpen | (kEntities ? 1u << kAmp : 0) | 1u << kLineEnd;
+
+  // Finds the marks of the lines the span holds whole; returns their size.
+  static size_t FindMarks(std::string_view span, const TextForm& form, HtmlMasks& masks) {
+    const size_t whole = WholeLinesEnd(span, form);
+    masks.Find(span.substr(0, whole));
+    return whole;
+  }
+
+  // The span's bytes from copied_ up to `to` go on as they are.
+  void Copy(size_t to) {
+    gathered_.Append(span_.data() + copied_, to - copied_, span_.size() - copied_);
+    copied_ = to;
+  }
+
+  // The line from `start` swept, its end found; false when it holds what the sweep leaves to the
+  // plain way.
+  bool SweepLine(size_t start, size_t& end) {
+    constexpr uint64_t kReach = (uint64_t{1} << kEntityReach) - 1;  // the bytes after an '&' looked at
+    bool scan_ended = false;
+    for (size_t at = stops_.From(start);;) {
+      const char mark = span_[at];
+      if (mark == form_.LineEndByte()) {
+        end = at;
+        return true;
+      }
+      const uint64_t ends = masks_.From(kLineEnd, at + 1);
+      if (mark == '<') {
+        const uint64_t closes = masks_.From(kClose, at + 1);
+        if (closes == 0 || (ends & ((closes & -closes) - 1)) != 0) return false;
+        Copy(at);
+        copied_ = at + 2 + static_cast<size_t>(std::countr_zero(closes));
+        at = stops_.From(copied_);
+        continue;
+      }
+      if (scan_ended) {
+        at = stops_.From(at + 1);
+        continue;
+      }
+      const uint64_t semicolons = masks_.From(kSemicolon, at + 1) & kReach;
+      const uint64_t stops = (masks_.From(kOpen, at + 1) | ends) & kReach;
+      const uint64_t first_stop = stops & -stops;  // 0 when there is none
+      if ((semicolons & (first_stop - 1)) != 0) {
+        const size_t size = static_cast<size_t>(std::countr_zero(semicolons)) + 2;
+        // A longer name is cut to make its key; the key is compared 32 bytes at once.
+        if (size > kHtmlKeyBytes || span_.size() - at < EntityReplacer::kPadded) return false;
+        const EntityReplacer::Slot* slot = replacer_->SlotAt(span_.data() + at, size);
+        if (!slot) return false;
+        Copy(at);
+        gathered_.Append(*slot);
+        copied_ = at + size;
+        at = stops_.From(copied_);
+      } else if ((first_stop & ends) != 0 || (first_stop == 0 && NoSemicolonAmongChars(at))) {
+        scan_ended = true;
+        at = stops_.From(at + 1);
+      } else {
+        return false;  // a '<' that may begin a tag inside the entity
+      }
+    }
+  }
+
+  // For the '&' at `at`, with neither ';' nor '<' nor a line end among the 26 bytes after it:
+  // whether none of them lies among the 26 characters after it either, which in UTF-8 may be more
+  // bytes (up to 64 here).
+  bool NoSemicolonAmongChars(size_t at) const {
+    if (form_.encoding == Encoding::kCp437) return true;
+    const size_t bytes = BytesOfChars(span_.substr(at + 1, 64), kEntityReach, form_.encoding);
+    if (bytes == 64 || at + 1 + bytes >= span_.size()) return false;
+    const uint64_t window = (uint64_t{1} << bytes) - 1;
+    const uint64_t ends = masks_.From(kLineEnd, at + 1) & window;
+    const uint64_t stops = (masks_.From(kOpen, at + 1) | masks_.From(kSemicolon, at + 1)) & window;
+    return (stops & ((ends & -ends) - 1)) == 0;  // up to the line's end, if it ends there
+  }
+
+  void PlainLine(size_t start, size_t end) {
+    Copy(start);
+    line_.assign(span_.substr(start, end - start));
+    StripTagsOfLine(line_, form_.encoding);
+    if constexpr (kEntities) {
+      size_t open_pos;
+      replacer_->Replace(line_, open_pos);
+    }
+    gathered_.Append(line_);
+    copied_ = end;
+  }
+
+  // Past the line end at `end`; one of a lone carriage return is written whole.
+  size_t NextLine(size_t end) {
+    if (form_.line_ends == LineEnds::kLineFeed) return end + 1;
+    if (span_[end + 1] == '\n') return end + 2;
+    Copy(end);
+    gathered_.Append(form_.LineEnd());
+    copied_ = end + 1;
+    return end + 1;
+  }
+
+  std::string_view span_;
+  TextForm form_;
+  const EntityReplacer* replacer_;
+  HtmlMasks& masks_;
+  GatheredText& gathered_;
+  size_t whole_;       // the size of the lines the span holds whole
+  MarkedPositions<HtmlMasks::Marks<kStops>> stops_;
+  size_t copied_ = 0;  // the bytes before it are gathered, or removed
+  std::string line_;   // a line done the plain way
+};
+
+// The text line by line. The lines a buffered span holds whole go through sweep_span(span), which
+// writes what their chunks would give and returns the size of those lines; a line whose end the
+// span does not hold yet is read chunk by chunk, as the frame reads a file, and each chunk goes
+// to convert_chunk(chunk, ended), which writes what it gives.
+template <typename SweepSpan, typename ConvertChunk>
+void ConvertLines(TextReader& in, SweepSpan sweep_span, ConvertChunk convert_chunk) {
+  std::string chunk;
   while (!in.AtEnd()) {
-    PassLinesInSpan(in, out, TextReader::kBufferSize, HoldsNoMarkup, [&](std::string_view text) {
-      line.assign(text);
-      convert_line(line);
-      WriteChunk(out, line, true);
-    });
+    in.Skip(sweep_span(in.Ahead()));
     for (bool ended = false; !ended && !in.AtEnd();) {
       ReadChunk(in, chunk, ended);
       convert_chunk(chunk, ended);
@@ -300,35 +560,35 @@ void ConvertLines(TextReader& in, TextWriter& out, ConvertLine convert_line, Con
 }  // namespace
 
 void RemoveTags(TextReader& in, TextWriter& out) {
-  const Encoding encoding = in.Form().encoding;
-  HtmlPass tags(HtmlPass::Kind::kTags, encoding);
-  const auto strip_line = [encoding](std::string& line) { StripTagsOfLine(line, encoding); };
-  ConvertLines(in, out, strip_line, [&](std::string& chunk, bool line_ended) {
-    tags.Apply(chunk, line_ended);
-    WriteChunk(out, chunk, line_ended);
-  });
+  const TextForm form = in.Form();
+  HtmlPass tags(HtmlPass::Kind::kTags, form.encoding);
+  HtmlMasks masks = MasksFor(form);
+  GatheredText gathered;
+  ConvertLines(
+      in, [&](std::string_view span) { return SpanSweep<false>(span, form, nullptr, masks, gathered).Run(out); },
+      [&](std::string& chunk, bool line_ended) {
+        tags.Apply(chunk, line_ended);
+        WriteChunk(out, chunk, line_ended);
+      });
 }
 
 // The entity step reads the tag step's result as it would read it back from a file, so that both
 // make one new content: the text is replaced once, and a program stopped at any moment leaves it
 // wholly as it was or wholly converted. Over a whole line the entity step is one scan of it.
 void RemoveTagsAndReplaceEntities(TextReader& in, TextWriter& out) {
-  const Encoding encoding = in.Form().encoding;
-  HtmlPass tags(HtmlPass::Kind::kTags, encoding);
-  HtmlPass entities(HtmlPass::Kind::kEntities, encoding);
-  const EntityReplacer replacer(encoding);
-  ChunkRecutter recut(encoding);
+  const TextForm form = in.Form();
+  HtmlPass tags(HtmlPass::Kind::kTags, form.encoding);
+  HtmlPass entities(HtmlPass::Kind::kEntities, form.encoding);
+  const EntityReplacer replacer(form.encoding);
+  ChunkRecutter recut(form.encoding);
+  HtmlMasks masks = MasksFor(form);
+  GatheredText gathered;
   const auto replace_and_write = [&entities, &out](std::string& chunk, bool line_ended) {
     entities.Apply(chunk, line_ended);
     WriteChunk(out, chunk, line_ended);
   };
   ConvertLines(
-      in, out,
-      [&replacer, encoding](std::string& line) {
-        StripTagsOfLine(line, encoding);
-        size_t open_pos;
-        replacer.Replace(line, open_pos);
-      },
+      in, [&](std::string_view span) { return SpanSweep<true>(span, form, &replacer, masks, gathered).Run(out); },
       [&](std::string& chunk, bool line_ended) {
         tags.Apply(chunk, line_ended);
         recut.Put(chunk, line_ended, replace_and_write);

@@ -22,6 +22,8 @@ namespace zorva {
 
 inline constexpr size_t kMaxHtmlCommands = 100;
 inline constexpr size_t kHtmlKeyBytes = 25;
+// How many characters after an '&' its ';' is looked for among.
+inline constexpr size_t kEntityReach = 26;
 // No unfinished tag or entity in a piece.
 inline constexpr size_t kNoOpen = std::string::npos;
 
@@ -59,16 +61,35 @@ class EntityReplacer {
   // rest of the piece stay as they are. Inserted texts are never scanned again.
   void Replace(std::string& piece, size_t& open_pos) const;
 
+  // A command with its key and its text in 32 zero-padded bytes, so that the sweep over a span
+  // compares and copies each 32 bytes at once.
+  struct Slot {
+    const HtmlCommand* command = nullptr;
+    size_t key_size = 0;
+    size_t text_size = 0;
+    std::array<char, 32> key{}, text{};
+  };
+  static constexpr size_t kPadded = 32;
+  // The command of the entity of `size` bytes at p, from its '&' to its ';', when that is its key
+  // (a name of fewer than 25 bytes); p has at least 32 bytes readable. None, without a warning,
+  // when it has no command.
+  const Slot* SlotAt(const char* p, size_t size) const;
+
  private:
   // An open table of more than twice the commands it may hold, so that a look-up meets one or two
   // slots; keys differ within their first bytes, which make the slot with the length.
   static constexpr size_t kSlots = 256;
-  static size_t SlotOf(std::string_view key);
-  const HtmlCommand* Find(std::string_view entity) const;
+  static size_t SlotOf(uint64_t head, size_t size);
+  const HtmlCommand* Find(std::string_view key) const;
+  // The first ';' among the 26 characters after an '&' (`after`: the rest of its piece), or npos.
+  size_t FindSemicolon(std::string_view after) const;
+  // The command of an entity, from its '&' to its ';'; none, with the user warned, when it has no
+  // command.
+  const HtmlCommand* CommandFor(std::string_view entity) const;
 
   Encoding encoding_;
   std::vector<HtmlCommand> carried_;  // the commands carried into the text's encoding, when it differs
-  std::array<const HtmlCommand*, kSlots> slots_{};  // the first command of each key
+  std::array<Slot, kSlots> slots_{};  // the first command of each key
 };
 
 // The same for one piece, with the commands as they are held now.

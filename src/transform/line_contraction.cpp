@@ -230,7 +230,7 @@ class SpanJoiner {
       : line_end_(form.LineEndByte()), line_feeds_(form.line_ends == LineEnds::kLineFeed), keep_spaces_(keep_spaces) {}
 
   size_t JoinSentences(std::string_view span, JoinedSpan& joined) const {
-    MarkedPositions events(span, SentenceAndLineEnds{line_end_});
+    auto events = PositionsIn(span, SentenceAndLineEnds{line_end_});
     size_t line = 0;                // where the line being joined starts
     char* line_to = joined.To();    // and where its joined text starts
     size_t part = 0;                // where the part of the line after its last sentence starts

@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "filter_run.h"
 #include "program_harness.h"
+#include "text_forms.h"
 
 namespace zorva {
 namespace {
@@ -67,7 +68,7 @@ class HtmlCommandsTest : public ::testing::Test {
   }
   // Each warning waits for a key: the keys used count them.
   size_t WarningsDuring(const std::function<void()>& work) {
-    machine.keys.Push(std::string(10000, ' '));
+    machine.keys.Push(std::string(100000, ' '));
     const size_t before = machine.keys.Remaining();
     work();
     const size_t used = before - machine.keys.Remaining();
@@ -187,6 +188,111 @@ TEST_F(HtmlCommandsTest, EveryLineOfTheTextGetsWhatItsChunksGet) {
     expected += ThroughChunks(HtmlPass::Kind::kEntities, ThroughChunks(HtmlPass::Kind::kTags, line)) + "\r\n";
   }
   EXPECT_EQ(testing::Filtered(text, RemoveTagsAndReplaceEntities), expected);
+}
+
+// What a rewrite must give for a whole text: each line, read as the frame reads it (a carriage
+// return ends it, a line feed right after belongs to the line end, 0x1A ends the text), through
+// the passes chunk by chunk, and written with a carriage return and a line feed.
+std::string ThroughChunksLineByLine(const std::string& text, bool entities) {
+  const std::string_view body = std::string_view(text).substr(0, text.find('\x1A'));
+  std::string out;
+  for (size_t start = 0; start < body.size();) {
+    const size_t end = std::min(body.find('\r', start), body.size());
+    const std::string stripped = ThroughChunks(HtmlPass::Kind::kTags, std::string(body.substr(start, end - start)));
+    out += (entities ? ThroughChunks(HtmlPass::Kind::kEntities, stripped) : stripped) + "\r\n";
+    start = end + (end + 1 < body.size() && body[end + 1] == '\n' ? 2 : 1);
+  }
+  return out;
+}
+
+// Markup as pages mostly hold it, which the rewrite decides as it sweeps a line: tags closed
+// within 64 bytes, entities with a command (their names of up to 23 bytes, the key being the
+// entity), an '&' without a ';' near it; and characters of more than one UTF-8 byte.
+const std::vector<std::string> kCommonMarkup = {
+    "a", "bc ", " ", "\x85", ">", ";", "<b>", "</b>", "<i>", "&egrave;", "&amp;", "&lungo;", "&shy;", "&citt\x85;",
+    "&" + std::string(23, 'o') + ";", "<a href=\"pagina.htm\">", "<" + std::string(61, 't') + ">",
+    "<" + std::string(62, 't') + ">", "Tom & Jerry", "&" + std::string(30, 'z') + ";"};
+// Markup that sends its line the plain way: longer and unfinished tags (up to past a chunk), a tag
+// inside an entity, names the key cuts, entities without a command, 26 UTF-8 characters to count.
+const std::vector<std::string> kRareMarkup = {
+    "<", "&", "<" + std::string(63, 't') + ">", "<" + std::string(150, 'i') + ">", "<" + std::string(300, 'i') + ">",
+    "<" + std::string(40, '\x97') + ">", "<" + std::string(150, '\x97') + ">", "&eg<b>rave;", "&<i>amp;",
+    "&amp<b>;", "&" + std::string(20, 'x') + "<b>;", "&" + std::string(24, 'n') + ";", "&" + std::string(25, 'm') + ";",
+    "&" + std::string(13, '\x85') + ";", "&foo;", "& B;", "&" + std::string(5, 'q') + "<b>" + std::string(20, 'q') + ";"};
+
+struct HtmlText {
+  bool lone_line_ends = true;  // carriage returns and line feeds of their own, and a 0x1A
+};
+
+// A text of about `size` bytes made of those pieces, its lines of any length up to well past the
+// read buffer's share of one line; most of them hold no rare piece, or few.
+std::string RandomHtmlText(std::mt19937& random, size_t size, const HtmlText& kind) {
+  std::string text;
+  while (text.size() < size) {
+    const size_t length = random() % 4 == 0 ? random() % 3000 : random() % 200;
+    const size_t rare_in = random() % 2 == 0 ? 0 : random() % 2 == 0 ? 4 : 40;  // one piece in so many
+    for (const size_t start = text.size(); text.size() - start < length;) {
+      const bool rare = rare_in != 0 && random() % rare_in == 0;
+      const std::vector<std::string>& pieces = rare ? kRareMarkup : kCommonMarkup;
+      text += pieces[random() % pieces.size()];
+      if (kind.lone_line_ends && random() % 200 == 0) text += '\n';
+    }
+    text += kind.lone_line_ends && random() % 20 == 0 ? "\r" : "\r\n";
+  }
+  if (kind.lone_line_ends && random() % 2 == 0) text += "<b>\x1A" "caff&egrave;\r\n";
+  return text;
+}
+
+class HtmlRewriteTest : public HtmlCommandsTest {
+ protected:
+  HtmlRewriteTest() {
+    Hold({{"egrave", "\x8A"}, {"amp", "&"}, {"lungo", std::string(25, 'L')}, {std::string(24, 'n'), "N"},
+          {std::string(25, 'm'), "M"}, {std::string(23, 'o'), "O"}, {std::string(13, '\x85'), "T"}, {"citt\x85", "CITT\x85\x85"}, {"shy", ""}});
+  }
+};
+
+// The rewrite takes the lines its read buffer holds whole at once, deciding most markup as it
+// sweeps them and the rest line by line; every line, wherever the buffer cuts the text, gets what
+// its chunks get through both passes, with the same warnings.
+TEST_F(HtmlRewriteTest, EveryLineGetsWhatItsChunksGet) {
+  for (const uint32_t seed : {1u, 7u, 42u, 1998u, 31337u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    for (const size_t size : {size_t{3000}, 2 * TextReader::kBufferSize + random() % 1000}) {
+      const std::string text = RandomHtmlText(random, size, {});
+      for (const bool entities : {false, true}) {
+        std::string expected, written;
+        const size_t expected_warnings =
+            WarningsDuring([&] { expected = ThroughChunksLineByLine(text, entities); });
+        const size_t warnings = WarningsDuring([&] {
+          written = testing::Filtered(text, entities ? RemoveTagsAndReplaceEntities : RemoveTags);
+        });
+        ASSERT_EQ(written, expected) << entities;
+        EXPECT_EQ(warnings, entities ? expected_warnings : 0) << entities;
+      }
+    }
+  }
+}
+
+// The same in UTF-8 and with lines of line feeds, where a 220-character chunk and the 26
+// characters after an '&' may be more bytes.
+TEST_F(HtmlRewriteTest, EveryFormGetsWhatItsChunksGet) {
+  for (const uint32_t seed : {3u, 1998u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const std::string text = RandomHtmlText(random, 2 * TextReader::kBufferSize, {.lone_line_ends = false});
+    std::string expected;
+    const size_t expected_warnings = WarningsDuring([&] { expected = ThroughChunksLineByLine(text, true); });
+    for (const TextForm form : testing::kOtherForms) {
+      SCOPED_TRACE(testing::FormName(form));
+      std::string written;
+      const size_t warnings = WarningsDuring([&] {
+        written = testing::FilteredInForm(testing::InForm(text, form), form, RemoveTagsAndReplaceEntities);
+      });
+      ASSERT_EQ(written, testing::InForm(expected, form));
+      EXPECT_EQ(warnings, expected_warnings);
+    }
+  }
 }
 
 class HtmlRun : public ::testing::Test {
