@@ -44,6 +44,17 @@ class TextWriter {
     }
     WriteSlow(std::string_view(&c, 1));
   }
+  // Room for `size` more bytes at the end of the buffer, which the caller fills and then keeps
+  // with Wrote(n), n at most `size`: a filter that builds its output in place spares copying it
+  // in. Only what is left of the buffer is lent (a full one is sent first), so that it still goes
+  // in whole. Null when that is too little, the bytes go straight on (a device) or nothing can be
+  // written: the caller then uses Write.
+  char* Room(size_t size) {
+    if (!buffered_ || !sink_ || error_ != 0) return nullptr;
+    if (len_ == kBufferSize && !Flush()) return nullptr;
+    return len_ + size <= kBufferSize ? buf_.get() + len_ : nullptr;
+  }
+  void Wrote(size_t n) { len_ += n; }
   // Carriage return and line feed, or a line feed for a text of line feeds.
   void WriteLineEnd() { Write(form_.LineEnd()); }
   // The form of the text written (DOS text until told).

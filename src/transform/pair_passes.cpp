@@ -1,10 +1,13 @@
 #include "transform/pair_passes.h"
 
+#include "platform/byte_sinks.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -17,10 +20,7 @@ namespace {
 
 // The pairs one scan looks for: one bit each in a mask of ranks.
 constexpr size_t kPassPairs = 32;
-// Bytes readable after the text during a scan: a block of 64 starts and 32 bytes compared at the
-// last of them, a string's every byte compared at the text's last start, or 64 bytes copied from
-// its end.
-constexpr size_t kScanSlack = 128;
+constexpr size_t kScanSlack = PairPasses::kReadableAfter;
 // The text is scanned for candidates this much at a time, then they are checked.
 constexpr size_t kWindowBytes = 8 * 1024;
 // Past this many occurrences in a text, or this many overlapping one another, the pairs of a pass
@@ -86,7 +86,9 @@ struct PairPasses::Pass {
   alignas(32) uint8_t high[kHeadBytes][32] = {};
   uint32_t ranks_of_buckets[256] = {};  // the ranks in any of the buckets of a bucket mask
   uint32_t ranks_starting_with[256] = {};
+  std::vector<size_t> growths;  // by rank: how many bytes a replacement adds, if any
   bool line_feed_first = false;  // a string begins with a line feed
+  bool longer_than_a_load = false;  // a string (of a UTF-8 text) is compared in more than one load
 
   void Add(const ReplacementPair& pair) {
     const auto rank = static_cast<uint32_t>(pairs.size());
@@ -94,6 +96,7 @@ struct PairPasses::Pass {
     pairs.push_back(&pair);
     froms.emplace_back(pair.From);
     tos.emplace_back(pair.To);
+    growths.push_back(pair.To.size() > pair.From.size() ? pair.To.size() - pair.From.size() : 0);
     for (size_t at = 0; at < kHeadBytes; ++at) {
       for (unsigned nibble = 0; nibble < 16; ++nibble) {
         for (size_t lane : {0u, 16u}) {
@@ -107,6 +110,7 @@ struct PairPasses::Pass {
     }
     ranks_starting_with[static_cast<uint8_t>(pair.From[0])] |= 1u << rank;
     line_feed_first = line_feed_first || pair.From[0] == '\n';
+    longer_than_a_load = longer_than_a_load || pair.From.size() > Key::kLoadBytes;
   }
 
  private:
@@ -164,23 +168,44 @@ PairPasses::~PairPasses() = default;
 
 size_t PairPasses::PassCount() const { return passes_.size(); }
 
-void PairPasses::Apply(std::string& text) {
-  for (const Pass& pass : passes_) {
-    const size_t size = text.size();
-    text.append(kScanSlack, '\0');
-    const std::string_view lines(text.data(), size);
-    const bool settled = FindAll(pass, lines) && ChooseReplaced();
-    if (settled && found_count_ == 0) {
-      text.resize(size);
-      continue;
+void PairPasses::Write(std::string_view text, TextWriter& out) {
+  for (size_t k = 0; k < passes_.size(); ++k) {
+    const Pass& pass = passes_[k];
+    // Settled at once unless the occurrences are too many or too thick (a failed settling
+    // leaves found_ spent).
+    bool settles = FindAll(pass, text);
+    if (settles && found_count_ == 0) continue;
+    // The last pass writes straight into the writer's buffer when it has room.
+    if (settles && k + 1 == passes_.size()) {
+      if (char* room = out.Room(MostWritten(pass, text))) {
+        const char* end = WriteReplaced(pass, text, room);
+        if (end != nullptr) {
+          out.Wrote(static_cast<size_t>(end - room));
+          return;
+        }
+        settles = false;
+      }
     }
-    if (settled) {
-      WriteReplaced(pass, lines, out_);
-    } else {
-      ApplyOneByOne(pass, lines, out_);
-    }
-    text.swap(out_);
+    // What a pass writes goes to the buffer that its text is not in, and is followed by zeros
+    // for the next pass's scan.
+    std::string& passed = text.data() == passed_[0].data() ? passed_[1] : passed_[0];
+    if (!settles || !WriteReplaced(pass, text, passed)) ApplyOneByOne(pass, text, passed);
+    const size_t size = passed.size();
+    passed.append(kScanSlack, '\0');
+    text = std::string_view(passed.data(), size);
   }
+  out.Write(text);
+}
+
+void PairPasses::Apply(std::string& text) {
+  const size_t size = text.size();
+  text.append(kScanSlack, '\0');
+  std::string replaced;
+  TextWriter out;
+  out.Attach(std::make_unique<StringSink>(replaced));
+  Write(std::string_view(text.data(), size), out);
+  out.Close();
+  text.swap(replaced);
 }
 
 // The pass's pairs one after the other over each line: for a text whose strings overlap so
@@ -239,6 +264,64 @@ __attribute__((target("avx2"))) __m256i BucketsAt(const char* at, const HeadTabl
   return buckets;
 }
 
+// The first three bytes of a pass's only string, each compared as it is: three compares cost less
+// than the nibble tables, which serve any number of strings. A string shorter than three bytes
+// allows any byte after its end.
+struct OneHead {
+  __m256i bytes[3], any[3];
+};
+
+__attribute__((target("avx2"))) OneHead LoadOneHead(std::string_view from) {
+  OneHead head;
+  for (size_t k = 0; k < 3; ++k) {
+    head.bytes[k] = _mm256_set1_epi8(k < from.size() ? from[k] : '\0');
+    head.any[k] = _mm256_set1_epi8(k < from.size() ? 0 : -1);
+  }
+  return head;
+}
+
+// As BucketsAt, for a pass of one string, which is in the first bucket.
+__attribute__((target("avx2"))) __m256i OneBucketAt(const char* at, const OneHead& head) {
+  __m256i fit = _mm256_set1_epi8(1);
+  for (size_t k = 0; k < 3; ++k) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k));
+    fit = _mm256_and_si256(fit, _mm256_or_si256(_mm256_cmpeq_epi8(x, head.bytes[k]), head.any[k]));
+  }
+  return fit;
+}
+
+// The candidates of `size` bytes (a multiple of 64) at `bytes`, to `marks`: the starts where
+// the first three bytes fit a bucket, counted from `bytes`, with the buckets, as buckets_at(p)
+// gives them for the 32 starts from p. They are written four at a time whether there are so
+// many or not, so that few branches depend on how many a stretch holds. Returns how many there
+// are.
+template <typename Mark, typename BucketsOf>
+__attribute__((target("avx2,bmi,popcnt"))) size_t MarkHeads(const char* bytes, size_t size, Mark* marks,
+                                                             BucketsOf buckets_at) {
+  size_t count = 0;
+  alignas(32) uint8_t buckets[64];
+  for (size_t block = 0; block < size; block += 64) {
+    const __m256i first = buckets_at(bytes + block);
+    const __m256i second = buckets_at(bytes + block + 32);
+    const __m256i zero = _mm256_setzero_si256();
+    uint64_t starts = ~(static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, zero)))) << 32 |
+                        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, zero))));
+    if (starts == 0) continue;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), first);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets + 32), second);
+    const auto here = static_cast<size_t>(std::popcount(starts));
+    for (size_t written = 0; written < here; written += 4) {
+      for (size_t k = 0; k < 4; ++k) {
+        const auto at = static_cast<unsigned>(std::countr_zero(starts)) & 63;
+        marks[count + written + k] = {static_cast<uint32_t>(block + at), buckets[at]};
+        starts &= starts - 1;
+      }
+    }
+    count += here;
+  }
+  return count;
+}
+
 __attribute__((target("avx2"))) bool KeyAt(const char* at, const char* key, uint32_t mask) {
   const __m256i same = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
                                          _mm256_load_si256(reinterpret_cast<const __m256i*>(key)));
@@ -279,37 +362,19 @@ void PairPasses::DropLineFeedTakers(std::string_view text) {
 }
 
 #ifdef ZORVA_AVX2
-// The candidates of `size` bytes (a multiple of 64) at `bytes`, in candidates_: the starts where
-// the first three bytes fit a bucket, counted from `bytes`, with the buckets. They are
-// written four at a time whether there are so many or not, so that few branches depend on how
-// many a stretch holds. Returns how many there are.
-__attribute__((target("avx2,bmi,popcnt"))) size_t PairPasses::MarkCandidates(const Pass& pass, const char* bytes, size_t size) {
+// The candidates of `size` bytes (a multiple of 64) at `bytes`, in candidates_; returns how many.
+__attribute__((target("avx2"))) size_t PairPasses::MarkCandidates(const Pass& pass, const char* bytes, size_t size) {
   if (candidates_.size() < size + 64) candidates_.resize(size + 64);
-  Candidate* const marks = candidates_.data();
-  size_t count = 0;
-  alignas(32) uint8_t buckets[64];
-  // In registers: a table read through memory would be read again after every store of a mark.
-  const HeadTables tables = LoadHeadTables(pass.low, pass.high);
-  for (size_t block = 0; block < size; block += 64) {
-    const __m256i first = BucketsAt(bytes + block, tables);
-    const __m256i second = BucketsAt(bytes + block + 32, tables);
-    const __m256i zero = _mm256_setzero_si256();
-    uint64_t starts = ~(static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, zero)))) << 32 |
-                        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, zero))));
-    if (starts == 0) continue;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), first);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(buckets + 32), second);
-    const auto here = static_cast<size_t>(std::popcount(starts));
-    for (size_t written = 0; written < here; written += 4) {
-      for (size_t k = 0; k < 4; ++k) {
-        const auto at = static_cast<unsigned>(std::countr_zero(starts)) & 63;
-        marks[count + written + k] = {static_cast<uint32_t>(block + at), buckets[at]};
-        starts &= starts - 1;
-      }
-    }
-    count += here;
+  // The tables in registers: read through memory, they would be read again after every store of
+  // a mark.
+  if (pass.pairs.size() == 1) {
+    const OneHead head = LoadOneHead(pass.pairs[0]->From);
+    return MarkHeads(bytes, size, candidates_.data(),
+                     [&head](const char* at) __attribute__((target("avx2"))) { return OneBucketAt(at, head); });
   }
-  return count;
+  const HeadTables tables = LoadHeadTables(pass.low, pass.high);
+  return MarkHeads(bytes, size, candidates_.data(),
+                   [&tables](const char* at) __attribute__((target("avx2"))) { return BucketsAt(at, tables); });
 }
 
 // The candidates of the window at `offset` that hold, to found_: each compared with the strings of
@@ -322,28 +387,39 @@ __attribute__((target("avx2"))) void PairPasses::CheckCandidates(const Pass& pas
   Occurrence* found = found_.data();
   size_t kept = found_count_;
   size_t room = found_.size();
-  auto check = [&](size_t start, uint32_t rank) __attribute__((target("avx2"))) {
-    const Pass::Key& key = froms[rank];
-    const bool fits = start + key.size <= text.size();
-    found[kept] = {start, rank, key.size};
-    const char* at = text.data() + start;
-    kept += static_cast<size_t>(int{KeyAt(at, key.bytes, key.mask)} & int{key.RestAt(at)} & int{fits});
-  };
-  for (size_t i = 0; i < count; ++i) {
-    const size_t start = offset + candidates[i].start;
-    uint32_t ranks = pass.ranks_of_buckets[candidates[i].buckets];
-    check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
-    // Room is kept for one occurrence of each candidate still to come; another string at the
-    // same start may need more.
-    for (ranks &= ranks - 1; ranks != 0; ranks &= ranks - 1) {
-      if (kept + count - i > room) [[unlikely]] {
-        found_count_ = kept;
-        MakeRoom(count - i + 32);
-        found = found_.data();
-        room = found_.size();
-      }
+  // Written twice, with strings of one load only (every DOS text) and with longer ones, so that
+  // the loop of the first holds no call that would push its values out of registers.
+  auto check_all = [&](auto longer_than_a_load) __attribute__((target("avx2"))) {
+    auto check = [&](size_t start, uint32_t rank) __attribute__((target("avx2"))) {
+      const Pass::Key& key = froms[rank];
+      const bool fits = start + key.size <= text.size();
+      found[kept] = {start, rank, key.size};
+      const char* at = text.data() + start;
+      bool same = KeyAt(at, key.bytes, key.mask);
+      if constexpr (decltype(longer_than_a_load)::value) same = same && key.RestAt(at);
+      kept += static_cast<size_t>(int{same} & int{fits});
+    };
+    for (size_t i = 0; i < count; ++i) {
+      const size_t start = offset + candidates[i].start;
+      uint32_t ranks = pass.ranks_of_buckets[candidates[i].buckets];
       check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
+      // Room is kept for one occurrence of each candidate still to come; another string at the
+      // same start may need more.
+      for (ranks &= ranks - 1; ranks != 0; ranks &= ranks - 1) {
+        if (kept + count - i > room) [[unlikely]] {
+          found_count_ = kept;
+          MakeRoom(count - i + 32);
+          found = found_.data();
+          room = found_.size();
+        }
+        check(start, static_cast<uint32_t>(__builtin_ctz(ranks)));
+      }
     }
+  };
+  if (pass.longer_than_a_load) {
+    check_all(std::true_type{});
+  } else {
+    check_all(std::false_type{});
   }
   found_count_ = kept;
 }
@@ -360,31 +436,6 @@ bool PairPasses::FindByteByByte(const Pass& pass, std::string_view text, size_t 
       if (found_count_ > kMostFound) return false;
     }
   }
-  return true;
-}
-
-// Leaves in found_ the occurrences each pair of the pass replaces when the pairs act one after
-// the other. Only occurrences that overlap decide anything between them, so each cluster of
-// overlapping ones is settled on its own and a lone occurrence is simply replaced. False for a
-// cluster too large to settle this way.
-bool PairPasses::ChooseReplaced() {
-  size_t kept = 0;
-  for (size_t first = 0; first < found_count_;) {
-    size_t last = first + 1;
-    for (size_t reach = found_[first].End(); last < found_count_ && found_[last].start < reach; ++last) {
-      reach = std::max(reach, found_[last].End());
-    }
-    if (last == first + 1) {
-      found_[kept++] = found_[first];
-    } else if (last - first > kLargestCluster) {
-      return false;
-    } else {
-      cluster_.assign(found_.begin() + static_cast<ptrdiff_t>(first), found_.begin() + static_cast<ptrdiff_t>(last));
-      kept = ChooseInCluster(kept);
-    }
-    first = last;
-  }
-  found_count_ = kept;
   return true;
 }
 
@@ -416,36 +467,76 @@ size_t PairPasses::ChooseInCluster(size_t kept) {
 
 namespace {
 
-// Copies `count` bytes 64 at a time, reading and writing up to 63 bytes past both ends, which
+// Copies `count` bytes 64 at a time, reading and writing up to 127 bytes past both ends, which
 // the callers keep readable and writable: a few wide moves cost less than a call for the short
-// stretches between occurrences. Returns the end of what it copied.
+// stretches between occurrences. The first 128 bytes are copied whatever the count, so that the
+// loop is seldom entered (its end is hard to guess). Returns the end of what it copied.
 char* CopyWide(char* to, const char* from, size_t count) {
-  std::memcpy(to, from, 64);
-  for (size_t done = 64; done < count; done += 64) std::memcpy(to + done, from + done, 64);
+  std::memcpy(to, from, 128);
+  for (size_t done = 128; done < count; done += 64) std::memcpy(to + done, from + done, 64);
   return to + count;
 }
 
 }  // namespace
 
-// The text with the chosen occurrences replaced. The text is followed by kScanSlack readable
-// bytes.
-void PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::string& out) const {
-  const std::span replaced = std::span(found_).first(found_count_);
-  size_t size = text.size();
-  for (const Occurrence& o : replaced) size = size - o.length + pass.tos[o.rank].size;
-  out.resize(size + 64);
-  char* to = out.data();
+// How many bytes WriteReplaced may write: the text with every occurrence replaced, whether it is
+// or not, and the wide copies' overrun.
+size_t PairPasses::MostWritten(const Pass& pass, std::string_view text) const {
+  size_t most = text.size() + 128;
+  for (const Occurrence& o : std::span(found_).first(found_count_)) most += pass.growths[o.rank];
+  return most;
+}
+
+bool PairPasses::WriteReplaced(const Pass& pass, std::string_view text, std::string& out) {
+  out.resize(MostWritten(pass, text));
+  const char* end = WriteReplaced(pass, text, out.data());
+  out.resize(end == nullptr ? 0 : static_cast<size_t>(end - out.data()));
+  return end != nullptr;
+}
+
+// The text with the occurrences that the pairs one after the other replace, written from `to` on
+// (MostWritten bytes may be written); returns the end of the text written. Only occurrences that
+// overlap decide anything between them, so each cluster of overlapping ones is settled on its own
+// and a lone occurrence is simply replaced, as it is met. Null for a cluster too large to settle
+// this way. The text is followed by kScanSlack readable bytes.
+char* PairPasses::WriteReplaced(const Pass& pass, std::string_view text, char* to) {
   size_t taken = 0;
-  for (const Occurrence& o : replaced) {
+  auto replace = [&](const Occurrence& o) {
     to = CopyWide(to, text.data() + taken, o.start - taken);
     const Pass::Key& replacement = pass.tos[o.rank];
     // A load's worth, of which only its size counts; a longer one, of a UTF-8 text, whole.
-    std::memcpy(to, replacement.bytes, std::max<size_t>(replacement.size, Pass::Key::kLoadBytes));
+    if (replacement.size <= Pass::Key::kLoadBytes) [[likely]] {
+      std::memcpy(to, replacement.bytes, Pass::Key::kLoadBytes);
+    } else {
+      std::memcpy(to, replacement.bytes, replacement.size);
+    }
     to += replacement.size;
     taken = o.End();
+  };
+  for (size_t first = 0; first < found_count_;) {
+    size_t last = first + 1;
+    for (size_t reach = found_[first].End(); last < found_count_ && found_[last].start < reach; ++last) {
+      reach = std::max(reach, found_[last].End());
+    }
+    if (last == first + 1) {
+      replace(found_[first]);
+    } else if (last == first + 2) {
+      // Two that overlap: the earlier pair's, or of one pair the one further left, which its pair
+      // meets first.
+      const Occurrence& left = found_[first];
+      const Occurrence& right = found_[first + 1];
+      replace(right.rank < left.rank ? right : left);
+    } else if (last - first > kLargestCluster) {
+      return nullptr;
+    } else {
+      // The cluster's entries are copied out first, so its chosen ones may take their places.
+      cluster_.assign(found_.begin() + static_cast<ptrdiff_t>(first), found_.begin() + static_cast<ptrdiff_t>(last));
+      const size_t chosen_end = ChooseInCluster(first);
+      for (size_t k = first; k < chosen_end; ++k) replace(found_[k]);
+    }
+    first = last;
   }
-  CopyWide(to, text.data() + taken, text.size() - taken);
-  out.resize(size);
+  return CopyWide(to, text.data() + taken, text.size() - taken);
 }
 
 }  // namespace zorva

@@ -29,10 +29,18 @@ class PairPasses {
   explicit PairPasses(const std::vector<ReplacementPair>& pairs);
   ~PairPasses();
 
-  // Replaces `text`, lines each closed by a carriage return and a line feed (the last one may be
-  // open), with the pairs applied to each line one after the other. No search string may hold a
-  // carriage return (a pair-file line ends at one), so none spans a line end. A text of lines
-  // closed by line feeds serves as well when no search string holds a line feed.
+  // Bytes the scans read after the end of the text they are given (none of which they take): a
+  // block of 64 starts and 32 bytes compared at the last of them, a string's every byte compared
+  // at the text's last start, or 128 bytes copied from its end.
+  static constexpr size_t kReadableAfter = 128;
+
+  // `text`, lines each closed by a carriage return and a line feed (the last one may be open),
+  // with the pairs applied to each line one after the other; kReadableAfter bytes after it must
+  // be readable. No search string may hold a carriage return (a pair-file line ends at one), so
+  // none spans a line end. A text of lines closed by line feeds serves as well when no search
+  // string holds a line feed. The result goes to `out`.
+  void Write(std::string_view text, TextWriter& out);
+  // The same over a text in a string of its own, which it replaces.
   void Apply(std::string& text);
 
   size_t PassCount() const;
@@ -57,19 +65,20 @@ class PairPasses {
   bool FindByteByByte(const Pass& pass, std::string_view text, size_t from);
   void DropLineFeedTakers(std::string_view text);
   void MakeRoom(size_t more);
-  bool ChooseReplaced();
   size_t ChooseInCluster(size_t kept);
-  void WriteReplaced(const Pass& pass, std::string_view text, std::string& out) const;
+  size_t MostWritten(const Pass& pass, std::string_view text) const;
+  bool WriteReplaced(const Pass& pass, std::string_view text, std::string& out);
+  char* WriteReplaced(const Pass& pass, std::string_view text, char* to);
   static void ApplyOneByOne(const Pass& pass, std::string_view text, std::string& out);
 
   std::vector<Pass> passes_;
-  // Every occurrence of the pass's strings, by start, then those that are replaced: the first
-  // found_count_ entries (the vector only grows, so that it is never filled anew).
+  // Every occurrence of the pass's strings, by start: the first found_count_ entries (the vector
+  // only grows, so that it is never filled anew). A cluster's replaced ones take its places.
   std::vector<Occurrence> found_;
   size_t found_count_ = 0;
   std::vector<Occurrence> cluster_;  // overlapping occurrences being settled
   std::vector<Candidate> candidates_;  // of one window of the text
-  std::string out_;
+  std::string passed_[2];  // what a pass wrote, taking turns
   bool vector_ = false;  // the processor has the vector unit the scan is written for
 };
 

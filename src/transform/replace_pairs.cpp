@@ -192,15 +192,20 @@ bool IsLoneReturn(std::string_view text, size_t at) {
   return text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n');
 }
 
-// A carriage return that no line feed follows, sixteen bytes at a time where the processor allows.
+// A carriage return that no line feed follows, 64 bytes at a time where the processor allows (a
+// text without one is looked at whole, so one test a block costs less than one per 16 bytes).
 bool HasLoneReturn(std::string_view text) {
   size_t at = 0;
 #if defined(__SSE2__)
-  auto load = [&text](size_t offset) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset)); };
-  for (; at + 17 <= text.size(); at += 16) {
-    const __m128i returns = _mm_cmpeq_epi8(load(at), _mm_set1_epi8('\r'));
-    const __m128i feeds_after = _mm_cmpeq_epi8(load(at + 1), _mm_set1_epi8('\n'));
-    if (_mm_movemask_epi8(_mm_andnot_si128(feeds_after, returns)) != 0) return true;
+  auto lone_returns = [&text](size_t offset) {
+    auto load = [&text](size_t o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + o)); };
+    const __m128i returns = _mm_cmpeq_epi8(load(offset), _mm_set1_epi8('\r'));
+    return _mm_andnot_si128(_mm_cmpeq_epi8(load(offset + 1), _mm_set1_epi8('\n')), returns);
+  };
+  for (; at + 65 <= text.size(); at += 64) {
+    const __m128i lone = _mm_or_si128(_mm_or_si128(lone_returns(at), lone_returns(at + 16)),
+                                      _mm_or_si128(lone_returns(at + 32), lone_returns(at + 48)));
+    if (_mm_movemask_epi8(lone) != 0) return true;
   }
 #endif
   for (; at < text.size(); ++at) {
@@ -237,7 +242,9 @@ class PairRewrite {
     while (!in_.AtEnd()) {
       if (in_long_line_) {
         ContinueLongLine();
-      } else {
+      } else if (!lines_.empty()) {
+        CompleteGatheredLine();
+      } else if (!WriteLinesInSpan()) {
         GatherLines();
       }
     }
@@ -251,6 +258,43 @@ class PairRewrite {
   }
 
  private:
+  // The whole lines at the start of the reader's span, up to a piece, through the pairs straight
+  // from the reader's buffer, so long as bytes enough for the scans follow them there and no lone
+  // carriage return has to be closed first. False when there are none such: the lines are then
+  // gathered.
+  bool WriteLinesInSpan() {
+    const std::string_view ahead = in_.Ahead();
+    if (ahead.size() <= PairPasses::kReadableAfter) return false;
+    const size_t searched = std::min(kBatchBytes, ahead.size() - PairPasses::kReadableAfter);
+    const auto* last_end = static_cast<const char*>(memrchr(ahead.data(), line_end_, searched));
+    if (last_end == nullptr) return false;
+    size_t lines = static_cast<size_t>(last_end - ahead.data()) + 1;
+    if (returns_end_) {
+      if (ahead[lines] != '\n') return false;
+      ++lines;
+      if (HasLoneReturn(ahead.substr(0, lines))) return false;
+    }
+    passes_.Write(ahead.substr(0, lines), out_);
+    in_.Skip(lines);
+    return true;
+  }
+
+  // The gathered beginning of a line completed up to its line end and through the pairs, so that
+  // the lines after it are read from the reader's span again; gathered on when its end is not in
+  // the span yet.
+  void CompleteGatheredLine() {
+    const std::string_view ahead = in_.Ahead();
+    const size_t end = ahead.find(line_end_);
+    if (end == std::string_view::npos || (returns_end_ && end + 1 == ahead.size())) {
+      GatherLines();
+      return;
+    }
+    const size_t line = end + 1 + (returns_end_ && ahead[end + 1] == '\n' ? 1 : 0);
+    lines_.append(ahead.substr(0, line));
+    in_.Skip(line);
+    WriteLines(lines_.size());
+  }
+
   // Appends what the reader holds, up to a piece; a carriage return at the end of it waits for
   // the next bytes, which tell whether a line feed belongs to it.
   void GatherLines() {
@@ -282,8 +326,9 @@ class PairRewrite {
     rest_.assign(lines_, size);
     lines_.resize(size);
     if (returns_end_) CloseLoneReturns(lines_);
-    passes_.Apply(lines_);
-    out_.Write(lines_);
+    const size_t size_closed = lines_.size();
+    lines_.append(PairPasses::kReadableAfter, '\0');
+    passes_.Write(std::string_view(lines_.data(), size_closed), out_);
     lines_.swap(rest_);
   }
 

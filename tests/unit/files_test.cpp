@@ -1,3 +1,4 @@
+#include "platform/byte_sinks.h"
 #include "platform/dir_search.h"
 #include "platform/file_copies.h"
 #include "platform/file_removal.h"
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +133,43 @@ TEST(TextWriter, SendsWholeBuffersWhateverThePiecesWritten) {
   EXPECT_EQ(received, sent);
   ASSERT_FALSE(sizes.empty());
   for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i] % buffer, 0u) << "write " << i << ": " << sizes[i];
+}
+
+// Bytes built in the writer's own buffer arrive in their place among those written, and the
+// buffer still goes in whole: room is lent only from what is left of it (a full buffer is sent
+// first), never for more than that, nor for a sink that takes every piece at once or a writer with
+// nothing to write to.
+TEST(TextWriter, BytesBuiltInPlaceArriveInOrderInWholeBuffers) {
+  std::vector<size_t> sizes;
+  std::string received;
+  TextWriter out;
+  out.Attach(std::make_unique<WriteSizes>(sizes, received));
+  const size_t buffer = TextWriter::kBufferSize;
+  out.Write("ab");
+  char* room = out.Room(100);
+  ASSERT_NE(room, nullptr);
+  std::memset(room, 'x', 100);
+  out.Wrote(90);
+  EXPECT_EQ(out.Room(buffer - 91), nullptr);
+  const std::string fill(buffer - 92, 'c');
+  out.Write(fill);
+  room = out.Room(10);
+  ASSERT_NE(room, nullptr);
+  std::memset(room, 'y', 10);
+  out.Wrote(5);
+  ASSERT_TRUE(out.Close());
+  EXPECT_EQ(received, "ab" + std::string(90, 'x') + fill + "yyyyy");
+  EXPECT_EQ(sizes, (std::vector<size_t>{buffer, 5}));
+  EXPECT_EQ(out.Room(1), nullptr);
+
+  std::string shown;
+  struct EveryPieceAtOnce : StringSink {
+    using StringSink::StringSink;
+    bool Unbuffered() const override { return true; }
+  };
+  TextWriter device;
+  device.Attach(std::make_unique<EveryPieceAtOnce>(shown));
+  EXPECT_EQ(device.Room(1), nullptr);
 }
 
 TEST(FileReplacement, AFailedWriteKeepsTheOldContent) {

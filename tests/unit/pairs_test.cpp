@@ -7,7 +7,9 @@
 
 #include "frame/line_operation.h"
 #include "control/program_state.h"
+#include "platform/byte_sinks.h"
 #include "program_harness.h"
+#include "text_forms.h"
 
 namespace zorva {
 namespace {
@@ -236,6 +238,84 @@ TEST(PairPasses, GiveWhatThePairsGiveOneAfterTheOther) {
     }
     PairPasses(pairs).Apply(text);
     ASSERT_EQ(text, expected) << "round " << round;
+  }
+}
+
+// What the pairs make of a DOS text read from a file: each line (a carriage return ends it, a line
+// feed right after belongs to the line end, 0x1A ends the text) as the pairs one after the other
+// make it, closed by carriage return and line feed.
+std::string EachDosLineThroughThePairs(std::string_view text, const std::vector<ReplacementPair>& pairs) {
+  text = text.substr(0, text.find('\x1A'));
+  std::string out;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\r', start), text.size());
+    std::string line(text.substr(start, end - start));
+    ReplaceAllPairs(line, pairs);
+    out += line + "\r\n";
+    start = end + 1 + (end + 1 < text.size() && text[end + 1] == '\n' ? 1 : 0);
+  }
+  return out;
+}
+
+std::string ThroughReplacePairs(const std::string& text, const std::vector<ReplacementPair>& pairs,
+                                const TextForm& form = {}) {
+  TextReader in;
+  in.OpenBytes(text);
+  in.SetForm(form);
+  std::string written;
+  TextWriter out;
+  out.Attach(std::make_unique<StringSink>(written));
+  out.SetForm(form);
+  ReplacePairs(in, out, pairs);
+  EXPECT_TRUE(out.Close());
+  return written;
+}
+
+// Texts of several read buffers made of the pairs' own words, so that occurrences crowd every
+// stretch of it: short and empty lines (so many in some that line ends meet every cut of the text), lines longer than a read buffer, lone carriage returns
+// and line feeds, sometimes a 0x1A near the end; pairs that grow, shrink or delete their words,
+// that act on one another (several scans), overlap, begin with a line feed or are 25 bytes long.
+// Every line comes out as the pairs one after the other make it, and every form of the text gets
+// what its DOS text gets.
+TEST(ReplacePairs, EveryLineOfALongTextGetsWhatThePairsGiveIt) {
+  const std::string longest(kPairWordBytes, 'z');
+  const std::vector<std::vector<ReplacementPair>> pair_lists = {
+      Pairs({{"la", "LA"}, {"casa", "dimora"}, {"del", "dello"}, {" e ", " ed "}, {"il", "lo"}, {"sole", "Sole"},
+             {"per", "PER"}, {"di un", "di una"}, {"che", ""}, {"testo", "testo scritto"}}),
+      Pairs({{"aa", "b"}, {"ab", "a"}, {"ba", "aab"}, {"b", "bb"}, {"a a", ""}}),
+      {{"\nla", "X"}, {"a\nc", "\n"}, {longest, "y"}, {"z", longest}, {"la", std::string(25, 'q')}},
+  };
+  const std::vector<std::string> words = {"la", "casa", "del", "e", "il", "sole", "per", "di", "un", "che", "testo",
+                                          "a", "b", "aab", "zzzz", longest, "c", "\x82\x85"};
+  std::mt19937 random(2026);
+  for (const std::vector<ReplacementPair>& pairs : pair_lists) {
+    for (int round = 0; round < 6; ++round) {
+      const size_t size = TextReader::kBufferSize * (1 + round % 3) + random() % 70000 - 35000;
+      std::string text;
+      const bool plain_line_ends = round % 2 == 0;  // only carriage return and line feed, for the other forms
+      const unsigned line_ends = round % 3 == 2 ? 45 : 12;  // in a hundred pieces: some texts of short lines
+      while (text.size() < size) {
+        const unsigned pick = random() % 100;
+        if (pick < line_ends) {
+          text += "\r\n";
+        } else if (pick < line_ends + 2 && !plain_line_ends) {
+          text += random() % 2 ? "\r" : "\n";
+        } else {
+          text += words[random() % words.size()];
+          text += pick % 3 ? " " : "";
+        }
+      }
+      if (round % 3 == 0) {  // a line longer than a read buffer, after some line end
+        const size_t line_start = text.find('\n', random() % text.size()) + 1;
+        text.insert(line_start, std::string(TextReader::kBufferSize + random() % 1000, "ab "[random() % 3]) + "\r\n");
+      }
+      if (!plain_line_ends && round % 3 == 1) text.insert(text.size() - random() % 500, "\x1A");
+      SCOPED_TRACE("round " + std::to_string(round) + " of pairs " + pairs[0].From);
+      ASSERT_EQ(ThroughReplacePairs(text, pairs), EachDosLineThroughThePairs(text, pairs));
+      if (plain_line_ends) {
+        testing::ExpectSameInEveryForm(text, [&pairs](TextReader& in, TextWriter& out) { ReplacePairs(in, out, pairs); });
+      }
+    }
   }
 }
 
