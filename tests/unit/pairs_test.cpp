@@ -257,20 +257,6 @@ std::string EachDosLineThroughThePairs(std::string_view text, const std::vector<
   return out;
 }
 
-std::string ThroughReplacePairs(const std::string& text, const std::vector<ReplacementPair>& pairs,
-                                const TextForm& form = {}) {
-  TextReader in;
-  in.OpenBytes(text);
-  in.SetForm(form);
-  std::string written;
-  TextWriter out;
-  out.Attach(std::make_unique<StringSink>(written));
-  out.SetForm(form);
-  ReplacePairs(in, out, pairs);
-  EXPECT_TRUE(out.Close());
-  return written;
-}
-
 // Texts of several read buffers made of the pairs' own words, so that occurrences crowd every
 // stretch of it: short and empty lines (so many in some that line ends meet every cut of the text), lines longer than a read buffer, lone carriage returns
 // and line feeds, sometimes a 0x1A near the end; pairs that grow, shrink or delete their words,
@@ -311,10 +297,9 @@ TEST(ReplacePairs, EveryLineOfALongTextGetsWhatThePairsGiveIt) {
       }
       if (!plain_line_ends && round % 3 == 1) text.insert(text.size() - random() % 500, "\x1A");
       SCOPED_TRACE("round " + std::to_string(round) + " of pairs " + pairs[0].From);
-      ASSERT_EQ(ThroughReplacePairs(text, pairs), EachDosLineThroughThePairs(text, pairs));
-      if (plain_line_ends) {
-        testing::ExpectSameInEveryForm(text, [&pairs](TextReader& in, TextWriter& out) { ReplacePairs(in, out, pairs); });
-      }
+      const auto replace = [&pairs](TextReader& in, TextWriter& out) { ReplacePairs(in, out, pairs); };
+      ASSERT_EQ(testing::FilteredInForm(text, kDosForm, replace), EachDosLineThroughThePairs(text, pairs));
+      if (plain_line_ends) testing::ExpectSameInEveryForm(text, replace);
     }
   }
 }
