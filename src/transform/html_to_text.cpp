@@ -152,7 +152,8 @@ void StripTagsOfLine(std::string& line, Encoding encoding) {
   line = std::move(kept);
 }
 
-size_t EntityReplacer::SlotOf(uint64_t head, size_t size) {
+// Inlined where the sweep looks an entity up: a call for each entity costs more than the look-up.
+[[gnu::always_inline]] inline size_t EntityReplacer::SlotOf(uint64_t head, size_t size) {
   return static_cast<size_t>(((head ^ size) * 0x9E3779B97F4A7C15ULL) >> 56) % kSlots;
 }
 
@@ -226,7 +227,7 @@ bool SameFirstBytes(const char* p, size_t size, const std::array<char, EntityRep
 
 }  // namespace
 
-const EntityReplacer::Slot* EntityReplacer::SlotAt(const char* p, size_t size) const {
+[[gnu::always_inline]] inline const EntityReplacer::Slot* EntityReplacer::SlotAt(const char* p, size_t size) const {
   const uint64_t head = LoadWord(p) & (size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1);
   for (size_t at = SlotOf(head, size); slots_[at].command; at = (at + 1) % kSlots) {
     const Slot& slot = slots_[at];
