@@ -275,15 +275,17 @@ TEST_F(HtmlRewriteTest, EveryLineGetsWhatItsChunksGet) {
 }
 
 // Built in the writer's buffer where it lends room, the new text is the same where it lends none
-// (a device, which takes each piece as it comes) and where what the writer already holds leaves
-// it little.
+// (a device, which takes each piece as it comes), where what the writer already holds leaves it
+// little, and for a line that needs more room than is ever lent at once.
 TEST_F(HtmlRewriteTest, TheTextIsTheSameWhereverItIsWritten) {
   struct PieceByPieceSink : StringSink {
     using StringSink::StringSink;
     bool Unbuffered() const override { return true; }
   };
   std::mt19937 random(77);
-  const std::string text = RandomHtmlText(random, 3 * TextReader::kBufferSize, {});
+  std::string text;
+  while (text.size() < 200'000) text += kCommonMarkup[random() % kCommonMarkup.size()];
+  text += "\r\n" + RandomHtmlText(random, 3 * TextReader::kBufferSize, {});
   std::string expected;
   WarningsDuring([&] { expected = ThroughChunksLineByLine(text, true); });
   for (const size_t held : {size_t{0}, TextWriter::kBufferSize - 5000, TextWriter::kBufferSize - 70000}) {
