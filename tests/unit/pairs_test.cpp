@@ -241,6 +241,34 @@ TEST(PairPasses, GiveWhatThePairsGiveOneAfterTheOther) {
   }
 }
 
+// The last two scans searched at once: the later pairs' strings lie in what the earlier pairs
+// insert (several times in one replacement, at its start or end, across two replacements), across
+// the joins deletions leave, and in the text as it was; the lines, long enough for the wide scan,
+// come out as the pairs one after the other make them.
+TEST(PairPasses, LaterPairsFindWhatEarlierOnesMadeAndWhatWasThere) {
+  RandomWords word{std::mt19937(7031)};
+  std::mt19937& random = word.random;
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<ReplacementPair> pairs;
+    for (size_t n = 1 + random() % 4; n > 0; --n) pairs.push_back({word(1, 4, "abcd"), word(0, 9, "xyab")});
+    for (size_t n = 1 + random() % 3; n > 0; --n) {
+      const std::string& made = pairs[random() % pairs.size()].To;
+      const size_t at = made.empty() ? 0 : random() % made.size();
+      std::string from = made.substr(at, 1 + random() % 4) + word(0, 2, "xyabcd");
+      pairs.push_back({from, word(0, 5, "xyzq")});
+    }
+    std::string text, expected;
+    for (size_t lines = 1 + random() % 4; lines > 0; --lines) {
+      std::string line = word(0, 700, "abcdxy");
+      text += line + "\r\n";
+      ReplaceAllPairs(line, pairs);
+      expected += line + "\r\n";
+    }
+    PairPasses(pairs).Apply(text);
+    ASSERT_EQ(text, expected) << "round " << round;
+  }
+}
+
 // What the pairs make of a DOS text read from a file: each line (a carriage return ends it, a line
 // feed right after belongs to the line end, 0x1A ends the text) as the pairs one after the other
 // make it, closed by carriage return and line feed.
