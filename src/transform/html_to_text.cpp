@@ -152,7 +152,8 @@ void StripTagsOfLine(std::string& line, Encoding encoding) {
   line = std::move(kept);
 }
 
-size_t EntityReplacer::SlotOf(uint64_t head, size_t size) {
+// Inlined where the sweep looks an entity up: a call for each entity costs more than the look-up.
+[[gnu::always_inline]] inline size_t EntityReplacer::SlotOf(uint64_t head, size_t size) {
   return static_cast<size_t>(((head ^ size) * 0x9E3779B97F4A7C15ULL) >> 56) % kSlots;
 }
 
@@ -226,7 +227,7 @@ bool SameFirstBytes(const char* p, size_t size, const std::array<char, EntityRep
 
 }  // namespace
 
-const EntityReplacer::Slot* EntityReplacer::SlotAt(const char* p, size_t size) const {
+[[gnu::always_inline]] inline const EntityReplacer::Slot* EntityReplacer::SlotAt(const char* p, size_t size) const {
   const uint64_t head = LoadWord(p) & (size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1);
   for (size_t at = SlotOf(head, size); slots_[at].command; at = (at + 1) % kSlots) {
     const Slot& slot = slots_[at];
@@ -345,50 +346,98 @@ size_t WholeLinesEnd(std::string_view span, const TextForm& form) {
   return last == std::string_view::npos ? 0 : last + (span[last + 1] == '\n' ? 2 : 1);
 }
 
-// The new text of the lines of a span, gathered before it goes to the writer, so that a line can
-// be taken back; and with room kept after its end, so that a short piece is copied in blocks of 32
-// bytes instead of by a call that measures it.
-class GatheredText {
+// The new text of the lines of a span, built straight in the writer's buffer where it lends room,
+// and otherwise in a buffer of its own that goes to the writer when full. What is built stays
+// until kept, so that a line can be taken back; the room has some bytes to spare past its end,
+// so that a short piece is copied in blocks of fixed size instead of by a call that measures it.
+// A piece that would not fit is refused (its line then goes the plain way), and only text that
+// is decided goes on through the writer.
+class SweptText {
  public:
   static constexpr size_t kBlock = 32;
+  static constexpr size_t kSpare = 4 * kBlock;
+  // What a line may grow to in the room at hand, when it begins, before it is kept first.
+  static constexpr size_t kLineRoom = 16 * 1024;
 
-  size_t Size() const { return size_; }
-  void Truncate(size_t size) { size_ = size; }
-  // The `size` bytes at p, of which `readable` may be read.
-  void Append(const char* p, size_t size, size_t readable) {
-    Reserve(size);
-    if (size <= 4 * kBlock && readable >= 4 * kBlock) {
-      std::memcpy(bytes_.get() + size_, p, 4 * kBlock);  // a fixed size costs no branch on the size
+  explicit SweptText(TextWriter& out) : out_(out) {}
+  SweptText(const SweptText&) = delete;
+  SweptText& operator=(const SweptText&) = delete;
+
+  // Where the next byte goes; TakeBack drops what was built after such a mark.
+  char* Mark() const { return at_; }
+  void TakeBack(char* mark) { at_ = mark; }
+  bool Fits(size_t more) const { return static_cast<size_t>(end_ - at_) >= more + kSpare; }
+
+  // The `size` bytes at p, of which `readable` may be read; false, with nothing built, when they
+  // do not fit.
+  bool Append(const char* p, size_t size, size_t readable) {
+    if (!Fits(size)) return false;
+    if (size <= kSpare && readable >= kSpare) {
+      std::memcpy(at_, p, kSpare);  // a fixed size costs no branch on the size
     } else {
-      std::memcpy(bytes_.get() + size_, p, size);
+      std::memcpy(at_, p, size);
     }
-    size_ += size;
+    at_ += size;
+    return true;
   }
-  void Append(std::string_view text) { Append(text.data(), text.size(), text.size()); }
-  void Append(const EntityReplacer::Slot& slot) {
-    if (slot.text_size > EntityReplacer::kPadded) return Append(slot.command->Text);
-    Reserve(EntityReplacer::kPadded);
-    std::memcpy(bytes_.get() + size_, slot.text.data(), EntityReplacer::kPadded);
-    size_ += slot.text_size;
+  bool Append(const EntityReplacer::Slot& slot) {
+    if (slot.text_size > EntityReplacer::kPadded) return Append(slot.command->Text.data(), slot.text_size, 0);
+    if (!Fits(EntityReplacer::kPadded)) return false;
+    std::memcpy(at_, slot.text.data(), EntityReplacer::kPadded);
+    at_ += slot.text_size;
+    return true;
   }
-  void WriteTo(TextWriter& out) {
-    out.Write(std::string_view(bytes_.get(), size_));
-    size_ = 0;
+  // Decided text after what is built: in the room when it fits, else through the writer.
+  void Put(std::string_view text) {
+    if (Append(text.data(), text.size(), 0)) return;
+    Hand();
+    out_.Write(text);
+    Lend();
+  }
+  // Keeps what is built and takes fresh room (the first room, at the start).
+  void Keep() {
+    Hand();
+    Lend();
+  }
+  // Keeps what is built; nothing more may be built.
+  void Finish() {
+    Hand();
+    begin_ = at_ = end_ = nullptr;
   }
 
  private:
-  void Reserve(size_t more) {
-    if (size_ + more + 4 * kBlock <= capacity_) return;
-    const size_t capacity = std::max(2 * capacity_, size_ + more + 4 * kBlock);
-    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    std::copy_n(bytes_.get(), size_, bytes.get());
-    bytes_ = std::move(bytes);
-    capacity_ = capacity;
+  // What is built goes to the writer.
+  void Hand() {
+    const auto size = static_cast<size_t>(at_ - begin_);
+    if (begin_ == own_.get()) {
+      out_.Write(std::string_view(begin_, size));
+    } else {
+      out_.Wrote(size);
+    }
+    at_ = begin_;
+  }
+  // Room from the writer, as much as its buffer has left up to kRoom; where it has too little
+  // (or none to lend), the text is built in the own buffer and written on, which also fills the
+  // writer's buffer to its end.
+  void Lend() {
+    constexpr size_t kRoom = 64 * 1024;
+    for (size_t size = kRoom; size >= kLineRoom + kSpare; size /= 2) {
+      if (char* room = out_.Room(size)) {
+        begin_ = at_ = room;
+        end_ = room + size;
+        return;
+      }
+    }
+    if (!own_) own_ = std::make_unique_for_overwrite<char[]>(kRoom);
+    begin_ = at_ = own_.get();
+    end_ = begin_ + kRoom;
   }
 
-  std::unique_ptr<char[]> bytes_;
-  size_t size_ = 0;
-  size_t capacity_ = 0;
+  TextWriter& out_;
+  std::unique_ptr<char[]> own_;
+  char* begin_ = nullptr;  // what is built, not yet kept, lies from here to at_
+  char* at_ = nullptr;
+  char* end_ = nullptr;
 };
 
 // The marks the sweep over a span stops at, in the order of their masks.
@@ -409,27 +458,31 @@ template <bool kEntities>
 class SpanSweep {
  public:
   SpanSweep(std::string_view span, const TextForm& form, const EntityReplacer* replacer, HtmlMasks& masks,
-            GatheredText& gathered)
-      : span_(span), form_(form), replacer_(replacer), masks_(masks), gathered_(gathered),
+            SweptText& text)
+      : span_(span), form_(form), replacer_(replacer), masks_(masks), text_(text),
         whole_(FindMarks(span, form, masks)), stops_(whole_, HtmlMasks::Marks<kStops>{&masks}) {}
 
   // Writes the new text of the lines and returns their size.
-  size_t Run(TextWriter& out) {
+  size_t Run() {
+    text_.Keep();
     for (size_t line = 0; line < whole_;) {
-      const size_t gathered = gathered_.Size();
+      if (!text_.Fits(SweptText::kLineRoom + (line - copied_))) {
+        Put(line);
+        text_.Keep();
+      }
+      char* const mark = text_.Mark();
       const size_t copied = copied_;
       size_t end;
       if (!SweepLine(line, end)) {
-        gathered_.Truncate(gathered);
+        text_.TakeBack(mark);
         copied_ = copied;
         end = span_.find(form_.LineEndByte(), line);
         PlainLine(line, end);
       }
       line = NextLine(end);
-      if (gathered_.Size() >= TextWriter::kBufferSize) gathered_.WriteTo(out);
     }
-    Copy(whole_);
-    gathered_.WriteTo(out);
+    Put(whole_);
+    text_.Finish();
     return whole_;
   }
 
@@ -443,9 +496,15 @@ class SpanSweep {
     return whole;
   }
 
-  // The span's bytes from copied_ up to `to` go on as they are.
-  void Copy(size_t to) {
-    gathered_.Append(span_.data() + copied_, to - copied_, span_.size() - copied_);
+  // The span's bytes from copied_ up to `to` go on as they are; false when they do not fit.
+  bool Copy(size_t to) {
+    if (!text_.Append(span_.data() + copied_, to - copied_, span_.size() - copied_)) return false;
+    copied_ = to;
+    return true;
+  }
+  // The same for bytes that are decided.
+  void Put(size_t to) {
+    text_.Put(span_.substr(copied_, to - copied_));
     copied_ = to;
   }
 
@@ -464,7 +523,7 @@ class SpanSweep {
       if (mark == '<') {
         const uint64_t closes = masks_.From(kClose, at + 1);
         if (closes == 0 || (ends & ((closes & -closes) - 1)) != 0) return false;
-        Copy(at);
+        if (!Copy(at)) return false;
         copied_ = at + 2 + static_cast<size_t>(std::countr_zero(closes));
         at = stops_.From(copied_);
         continue;
@@ -482,8 +541,7 @@ class SpanSweep {
         if (size > kHtmlKeyBytes || span_.size() - at < EntityReplacer::kPadded) return false;
         const EntityReplacer::Slot* slot = replacer_->SlotAt(span_.data() + at, size);
         if (!slot) return false;
-        Copy(at);
-        gathered_.Append(*slot);
+        if (!Copy(at) || !text_.Append(*slot)) return false;
         copied_ = at + size;
         at = stops_.From(copied_);
       } else if ((first_stop & ends) != 0 || (first_stop == 0 && NoSemicolonAmongChars(at))) {
@@ -509,14 +567,14 @@ class SpanSweep {
   }
 
   void PlainLine(size_t start, size_t end) {
-    Copy(start);
+    Put(start);
     line_.assign(span_.substr(start, end - start));
     StripTagsOfLine(line_, form_.encoding);
     if constexpr (kEntities) {
       size_t open_pos;
       replacer_->Replace(line_, open_pos);
     }
-    gathered_.Append(line_);
+    text_.Put(line_);
     copied_ = end;
   }
 
@@ -524,8 +582,8 @@ class SpanSweep {
   size_t NextLine(size_t end) {
     if (form_.line_ends == LineEnds::kLineFeed) return end + 1;
     if (span_[end + 1] == '\n') return end + 2;
-    Copy(end);
-    gathered_.Append(form_.LineEnd());
+    Put(end);
+    text_.Put(form_.LineEnd());
     copied_ = end + 1;
     return end + 1;
   }
@@ -534,10 +592,10 @@ class SpanSweep {
   TextForm form_;
   const EntityReplacer* replacer_;
   HtmlMasks& masks_;
-  GatheredText& gathered_;
+  SweptText& text_;
   size_t whole_;       // the size of the lines the span holds whole
   MarkedPositions<HtmlMasks::Marks<kStops>> stops_;
-  size_t copied_ = 0;  // the bytes before it are gathered, or removed
+  size_t copied_ = 0;  // the bytes before it are built, or removed
   std::string line_;   // a line done the plain way
 };
 
@@ -563,9 +621,9 @@ void RemoveTags(TextReader& in, TextWriter& out) {
   const TextForm form = in.Form();
   HtmlPass tags(HtmlPass::Kind::kTags, form.encoding);
   HtmlMasks masks = MasksFor(form);
-  GatheredText gathered;
+  SweptText text(out);
   ConvertLines(
-      in, [&](std::string_view span) { return SpanSweep<false>(span, form, nullptr, masks, gathered).Run(out); },
+      in, [&](std::string_view span) { return SpanSweep<false>(span, form, nullptr, masks, text).Run(); },
       [&](std::string& chunk, bool line_ended) {
         tags.Apply(chunk, line_ended);
         WriteChunk(out, chunk, line_ended);
@@ -582,13 +640,13 @@ void RemoveTagsAndReplaceEntities(TextReader& in, TextWriter& out) {
   const EntityReplacer replacer(form.encoding);
   ChunkRecutter recut(form.encoding);
   HtmlMasks masks = MasksFor(form);
-  GatheredText gathered;
+  SweptText text(out);
   const auto replace_and_write = [&entities, &out](std::string& chunk, bool line_ended) {
     entities.Apply(chunk, line_ended);
     WriteChunk(out, chunk, line_ended);
   };
   ConvertLines(
-      in, [&](std::string_view span) { return SpanSweep<true>(span, form, &replacer, masks, gathered).Run(out); },
+      in, [&](std::string_view span) { return SpanSweep<true>(span, form, &replacer, masks, text).Run(); },
       [&](std::string& chunk, bool line_ended) {
         tags.Apply(chunk, line_ended);
         recut.Put(chunk, line_ended, replace_and_write);

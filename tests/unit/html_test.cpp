@@ -274,6 +274,41 @@ TEST_F(HtmlRewriteTest, EveryLineGetsWhatItsChunksGet) {
   }
 }
 
+// Built in the writer's buffer where it lends room, the new text is the same where it lends none
+// (a device, which takes each piece as it comes), where what the writer already holds leaves it
+// little, and for a line that needs more room than is ever lent at once.
+TEST_F(HtmlRewriteTest, TheTextIsTheSameWhereverItIsWritten) {
+  struct PieceByPieceSink : StringSink {
+    using StringSink::StringSink;
+    bool Unbuffered() const override { return true; }
+  };
+  std::mt19937 random(77);
+  std::string text;
+  while (text.size() < 200'000) text += kCommonMarkup[random() % kCommonMarkup.size()];
+  text += "\r\n" + RandomHtmlText(random, 3 * TextReader::kBufferSize, {});
+  std::string expected;
+  WarningsDuring([&] { expected = ThroughChunksLineByLine(text, true); });
+  for (const size_t held : {size_t{0}, TextWriter::kBufferSize - 5000, TextWriter::kBufferSize - 70000}) {
+    for (const bool piece_by_piece : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << held << " " << piece_by_piece);
+      TextReader in;
+      in.OpenBytes(text);
+      std::string written;
+      TextWriter out;
+      if (piece_by_piece) {
+        out.Attach(std::make_unique<PieceByPieceSink>(written));
+      } else {
+        out.Attach(std::make_unique<StringSink>(written));
+      }
+      out.Write(std::string(held, '.'));
+      WarningsDuring([&] { RemoveTagsAndReplaceEntities(in, out); });
+      ASSERT_TRUE(out.Close());
+      ASSERT_EQ(written.size(), held + expected.size());
+      EXPECT_TRUE(std::string_view(written).substr(held) == expected);
+    }
+  }
+}
+
 // The same in UTF-8 and with lines of line feeds, where a 220-character chunk and the 26
 // characters after an '&' may be more bytes.
 TEST_F(HtmlRewriteTest, EveryFormGetsWhatItsChunksGet) {
