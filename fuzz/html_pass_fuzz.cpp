@@ -22,13 +22,6 @@ namespace {
 using zorva::HtmlPass;
 using zorva::fuzz::Check;
 
-// A warning for an entity without a command waits for a key: a blank answers it.
-class Blanks : public zorva::KeySource {
- public:
-  zorva::KeyCode ReadCode() override { return {' '}; }
-  bool KeyWaiting() override { return false; }
-};
-
 const std::vector<std::pair<std::string, std::string>> kCommands = {
     {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&egrave;", "\x8A"}, {"&nbsp;", ""}, {"&x;", "&x;y"},
 };
@@ -118,7 +111,7 @@ bool TagsWithinAChunk(const std::string& line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   zorva::TestMachine machine;
-  Blanks blanks;
+  zorva::fuzz::BlankKeys blanks;
   zorva::TheMachine().keys = &blanks;
   LoadCommands();
   std::vector<size_t> cuts(input.ConsumeIntegralInRange<size_t>(0, 40));

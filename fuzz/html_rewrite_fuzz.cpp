@@ -22,13 +22,6 @@ namespace {
 using zorva::HtmlPass;
 using zorva::fuzz::Check;
 
-// A warning for an entity without a command waits for a key: a blank answers it.
-class Blanks : public zorva::KeySource {
- public:
-  zorva::KeyCode ReadCode() override { return {' '}; }
-  bool KeyWaiting() override { return false; }
-};
-
 const std::vector<std::pair<std::string, std::string>> kCommands = {
     {"&amp;", "&"}, {"&lt;", "<"}, {"&egrave;", "\x8A"}, {"&nbsp;", ""}, {"&x;", "&x;y"},
     {"&lungo;", std::string(25, 'L')}, {"&" + std::string(23, 'n') + ";", "N"}, {"&" + std::string(24, 'm'), "M"},
@@ -75,7 +68,7 @@ std::string Rewritten(const std::string& text, void (*filter)(zorva::TextReader&
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zorva::TestMachine machine;
-  Blanks blanks;
+  zorva::fuzz::BlankKeys blanks;
   zorva::TheMachine().keys = &blanks;
   zorva::HtmlCommandCount = kCommands.size();
   for (size_t i = 0; i < kCommands.size(); ++i) zorva::HtmlCommands[i] = {kCommands[i].first, kCommands[i].second};
