@@ -106,14 +106,7 @@ class HtmlForms : public ::testing::Test {
   }
 
   // Each warning waits for a key: the keys used count them.
-  size_t WarningsDuring(const std::function<void()>& work) {
-    machine.keys.Push(std::string(100000, ' '));
-    const size_t before = machine.keys.Remaining();
-    work();
-    const size_t used = before - machine.keys.Remaining();
-    machine.keys = ScriptedKeys();
-    return used;
-  }
+  size_t WarningsDuring(const std::function<void()>& work) { return machine.BlanksTakenBy(work); }
   // The filter, with the warnings of each run counted into `warnings`.
   testing::FormFilter Counting(const testing::FormFilter& filter, std::vector<size_t>& warnings) {
     return [this, filter, &warnings](TextReader& in, TextWriter& out) {

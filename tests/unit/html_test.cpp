@@ -67,14 +67,7 @@ class HtmlCommandsTest : public ::testing::Test {
     }
   }
   // Each warning waits for a key: the keys used count them.
-  size_t WarningsDuring(const std::function<void()>& work) {
-    machine.keys.Push(std::string(100000, ' '));
-    const size_t before = machine.keys.Remaining();
-    work();
-    const size_t used = before - machine.keys.Remaining();
-    machine.keys = ScriptedKeys();
-    return used;
-  }
+  size_t WarningsDuring(const std::function<void()>& work) { return machine.BlanksTakenBy(work); }
   std::string Screen() const { return ScreenRows(); }
 
   TestMachine machine;

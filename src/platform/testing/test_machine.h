@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,17 @@ struct TestMachine {
   RecordingErrorLog errors;
   TestMachine();
   ~TestMachine();
+
+  // How many keys `work` reads when each key it asks for is a blank: the warnings that wait for
+  // one, counted. The keys are empty again afterwards.
+  size_t BlanksTakenBy(const std::function<void()>& work) {
+    keys.Push(std::string(100000, ' '));
+    const size_t before = keys.Remaining();
+    work();
+    const size_t taken = before - keys.Remaining();
+    keys = ScriptedKeys();
+    return taken;
+  }
 };
 
 }  // namespace zorva
