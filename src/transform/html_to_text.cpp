@@ -152,14 +152,9 @@ void StripTagsOfLine(std::string& line, Encoding encoding) {
   line = std::move(kept);
 }
 
-// Inlined where the sweep looks an entity up: a call for each entity costs more than the look-up.
-[[gnu::always_inline]] inline size_t EntityReplacer::SlotOf(uint64_t head, size_t size) {
-  return static_cast<size_t>(((head ^ size) * 0x9E3779B97F4A7C15ULL) >> 56) % kSlots;
-}
-
 namespace {
 
-// The first eight bytes of a key, zero-padded: what its slot is made of with its length.
+// The first eight bytes of a key, zero-padded: what its place is found by, with its length.
 uint64_t KeyHead(std::string_view key) {
   uint64_t head = 0;
   std::memcpy(&head, key.data(), std::min(key.size(), sizeof head));
@@ -168,8 +163,8 @@ uint64_t KeyHead(std::string_view key) {
 
 }  // namespace
 
-EntityReplacer::EntityReplacer(Encoding encoding) : encoding_(encoding) {
-  static_assert(kSlots > 2 * kMaxHtmlCommands && (kSlots & (kSlots - 1)) == 0);
+EntityReplacer::EntityReplacer(Encoding encoding, unsigned bucket_bits)
+    : encoding_(encoding), bucket_bits_(bucket_bits), buckets_(size_t{1} << bucket_bits) {
   const std::span<const HtmlCommand> held(HtmlCommands.data(), HtmlCommandCount);
   std::span<const HtmlCommand> commands = held;
   if (encoding != HtmlCommandsEncoding) {
@@ -185,55 +180,55 @@ EntityReplacer::EntityReplacer(Encoding encoding) : encoding_(encoding) {
   }
   // With two commands of one key, the first one wins.
   for (const HtmlCommand& command : commands) {
-    if (Find(command.Key)) continue;
-    size_t at = SlotOf(KeyHead(command.Key), command.Key.size());
-    while (slots_[at].command) at = (at + 1) % kSlots;
-    Slot& slot = slots_[at];
+    if (FindOneByOne(command.Key)) continue;
+    Slot& slot = slots_[slot_count_++];
     slot.command = &command;
     slot.key_size = command.Key.size();
     slot.text_size = command.Text.size();
     command.Key.copy(slot.key.data(), kPadded);
     command.Text.copy(slot.text.data(), kPadded);
   }
+  ChooseMultiplier();
 }
 
-const HtmlCommand* EntityReplacer::Find(std::string_view key) const {
-  for (size_t at = SlotOf(KeyHead(key), key.size()); slots_[at].command; at = (at + 1) % kSlots) {
-    if (slots_[at].command->Key == key) return slots_[at].command;
+void EntityReplacer::ChooseMultiplier() {
+  constexpr uint64_t kGolden = 0x9E3779B97F4A7C15ULL;
+  const auto fill = [this](uint64_t multiplier) {  // returns how many keys found their place taken
+    multiplier_ = multiplier;
+    std::fill(buckets_.begin(), buckets_.end(), 0);
+    size_t shared = 0;
+    for (size_t i = 1; i < slot_count_; ++i) {
+      const std::string& key = slots_[i].command->Key;
+      uint8_t& bucket = buckets_[BucketOf(KeyHead(key), key.size())];
+      shared += bucket != 0;
+      bucket = bucket == 0 ? static_cast<uint8_t>(i) : kSharedBucket;
+    }
+    return shared;
+  };
+  uint64_t best = kGolden;
+  size_t best_shared = SIZE_MAX;
+  for (uint64_t tried = 0; tried < 16 && best_shared != 0; ++tried) {
+    const uint64_t multiplier = kGolden * (2 * tried + 1);
+    if (const size_t shared = fill(multiplier); shared < best_shared) {
+      best = multiplier;
+      best_shared = shared;
+    }
+  }
+  fill(best);
+}
+
+const EntityReplacer::Slot* EntityReplacer::FindOneByOne(std::string_view key) const {
+  for (size_t i = 1; i < slot_count_; ++i) {
+    if (slots_[i].command->Key == key) return &slots_[i];
   }
   return nullptr;
 }
 
-namespace {
-
-// Whether the `size` bytes at p (at most 32, with 32 readable) are the zero-padded `padded`.
-bool SameFirstBytes(const char* p, size_t size, const std::array<char, EntityReplacer::kPadded>& padded) {
-#if defined(__SSE2__)
-  // The masks that keep the first `size` bytes of 32: 0xFF bytes, then zeros.
-  static constexpr auto kKeep = [] {
-    std::array<char, 2 * EntityReplacer::kPadded> keep{};
-    for (size_t i = 0; i < EntityReplacer::kPadded; ++i) keep[i] = '\xFF';
-    return keep;
-  }();
-  const char* keep = kKeep.data() + EntityReplacer::kPadded - size;
-  const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-  const __m128i low = _mm_cmpeq_epi8(_mm_and_si128(load(p), load(keep)), load(padded.data()));
-  const __m128i high = _mm_cmpeq_epi8(_mm_and_si128(load(p + 16), load(keep + 16)), load(padded.data() + 16));
-  return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
-#else
-  return std::memcmp(p, padded.data(), size) == 0;
-#endif
-}
-
-}  // namespace
-
-[[gnu::always_inline]] inline const EntityReplacer::Slot* EntityReplacer::SlotAt(const char* p, size_t size) const {
-  const uint64_t head = LoadWord(p) & (size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1);
-  for (size_t at = SlotOf(head, size); slots_[at].command; at = (at + 1) % kSlots) {
-    const Slot& slot = slots_[at];
-    if (slot.key_size == size && SameFirstBytes(p, size, slot.key)) return &slot;
-  }
-  return nullptr;
+const EntityReplacer::Slot* EntityReplacer::Find(std::string_view key) const {
+  const uint8_t bucket = buckets_[BucketOf(KeyHead(key), key.size())];
+  if (bucket == kSharedBucket) return FindOneByOne(key);
+  const Slot& slot = slots_[bucket];
+  return bucket != 0 && slot.command->Key == key ? &slot : nullptr;
 }
 
 size_t EntityReplacer::FindSemicolon(std::string_view after) const {
@@ -261,9 +256,9 @@ const HtmlCommand* EntityReplacer::CommandFor(std::string_view entity) const {
     if (key_chars < kHtmlKeyBytes) cut[key_size++] = ';';
     key = std::string_view(cut, key_size);
   }
-  const HtmlCommand* command = Find(key);
-  if (!command) ShowWarning("Comando Sconosciuto \"" + TextForScreen(key, encoding_) + "\"");
-  return command;
+  const Slot* slot = Find(key);
+  if (!slot) ShowWarning("Comando Sconosciuto \"" + TextForScreen(key, encoding_) + "\"");
+  return slot ? slot->command : nullptr;
 }
 
 // The bytes that stay are moved down over what the entities leave, in one sweep, as StripTags

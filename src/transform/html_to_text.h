@@ -8,8 +8,11 @@
 // gives them, and each text gets them in its own encoding.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +20,10 @@
 #include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zorva {
 
@@ -53,7 +60,9 @@ void StripTagsOfLine(std::string& line, Encoding encoding = Encoding::kCp437);
 // text: such an entity stays, as one without a command does.
 class EntityReplacer {
  public:
-  explicit EntityReplacer(Encoding encoding = Encoding::kCp437);
+  // bucket_bits: the size of the table that finds a key's command (2 to the power), for a test
+  // that needs keys to share its places.
+  explicit EntityReplacer(Encoding encoding = Encoding::kCp437, unsigned bucket_bits = kBucketBits);
   EntityReplacer(const EntityReplacer&) = delete;  // its slots point into its own commands
   EntityReplacer& operator=(const EntityReplacer&) = delete;
   // Replaces every entity that has a command, warning about each that has none. An '&' with no
@@ -70,17 +79,27 @@ class EntityReplacer {
     std::array<char, 32> key{}, text{};
   };
   static constexpr size_t kPadded = 32;
-  // The command of the entity of `size` bytes at p, from its '&' to its ';', when that is its key
-  // (a name of fewer than 25 bytes); p has at least 32 bytes readable. None, without a warning,
-  // when it has no command.
+  // The command of the entity of `size` bytes at p (at most 32), from its '&' to its ';', when
+  // that is its key (a name of fewer than 25 bytes); p has at least 32 bytes readable. None,
+  // without a warning, when it has no command.
   const Slot* SlotAt(const char* p, size_t size) const;
 
  private:
-  // An open table of more than twice the commands it may hold, so that a look-up meets one or two
-  // slots; keys differ within their first bytes, which make the slot with the length.
-  static constexpr size_t kSlots = 256;
-  static size_t SlotOf(uint64_t head, size_t size);
-  const HtmlCommand* Find(std::string_view key) const;
+  // A table of places many more than the commands, so that nearly every key has a place of its
+  // own and a look-up reads one place and one slot, without a loop; keys that share a place are
+  // looked for one by one.
+  static constexpr unsigned kBucketBits = 12;
+  static constexpr uint8_t kSharedBucket = 0xFF;
+  static_assert(kMaxHtmlCommands < kSharedBucket);
+  size_t BucketOf(uint64_t head, size_t size) const {
+    return static_cast<size_t>(((head ^ size) * multiplier_) >> (64 - bucket_bits_));
+  }
+  // Whether the `size` bytes at p (at most 32, with 32 readable) are the zero-padded `padded`.
+  static bool SameFirstBytes(const char* p, size_t size, const std::array<char, kPadded>& padded);
+  // The bucket multiplier, of a few tried, that leaves the fewest keys sharing a place.
+  void ChooseMultiplier();
+  const Slot* Find(std::string_view key) const;
+  const Slot* FindOneByOne(std::string_view key) const;
   // The first ';' among the 26 characters after an '&' (`after`: the rest of its piece), or npos.
   size_t FindSemicolon(std::string_view after) const;
   // The command of an entity, from its '&' to its ';'; none, with the user warned, when it has no
@@ -89,8 +108,44 @@ class EntityReplacer {
 
   Encoding encoding_;
   std::vector<HtmlCommand> carried_;  // the commands carried into the text's encoding, when it differs
-  std::array<Slot, kSlots> slots_{};  // the first command of each key
+  // Slot 0 matches no entity; then the first command of each key, in the order of the file.
+  std::array<Slot, kMaxHtmlCommands + 1> slots_{};
+  size_t slot_count_ = 1;
+  unsigned bucket_bits_;
+  uint64_t multiplier_ = 0;
+  std::vector<uint8_t> buckets_;  // for each place, its slot (0: none), or kSharedBucket
 };
+
+// Inline, for the sweep looks an entity up at every '&': a call costs more than the look-up,
+// which reads one place and one slot with no branch but for a place that keys share (slot 0, of
+// a place no key has, matches no size).
+inline const EntityReplacer::Slot* EntityReplacer::SlotAt(const char* p, size_t size) const {
+  uint64_t head;
+  std::memcpy(&head, p, sizeof head);
+  head &= ~uint64_t{0} >> (64 - 8 * std::min<size_t>(size, 8));
+  const uint8_t bucket = buckets_[BucketOf(head, size)];
+  if (bucket == kSharedBucket) [[unlikely]] return FindOneByOne(std::string_view(p, size));
+  const Slot& slot = slots_[bucket];
+  return (slot.key_size == size) & SameFirstBytes(p, size, slot.key) ? &slot : nullptr;
+}
+
+inline bool EntityReplacer::SameFirstBytes(const char* p, size_t size, const std::array<char, kPadded>& padded) {
+#if defined(__SSE2__)
+  // The masks that keep the first `size` bytes of 32: 0xFF bytes, then zeros.
+  static constexpr auto kKeep = [] {
+    std::array<char, 2 * kPadded> keep{};
+    for (size_t i = 0; i < kPadded; ++i) keep[i] = '\xFF';
+    return keep;
+  }();
+  const char* keep = kKeep.data() + kPadded - size;
+  const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const __m128i low = _mm_cmpeq_epi8(_mm_and_si128(load(p), load(keep)), load(padded.data()));
+  const __m128i high = _mm_cmpeq_epi8(_mm_and_si128(load(p + 16), load(keep + 16)), load(padded.data() + 16));
+  return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
+#else
+  return std::memcmp(p, padded.data(), size) == 0;
+#endif
+}
 
 // The same for one piece, with the commands as they are held now.
 void ReplaceEntities(std::string& piece, size_t& open_pos);

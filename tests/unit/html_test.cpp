@@ -102,6 +102,37 @@ TEST_F(HtmlCommandsTest, EntitiesAreReplacedOrWarnedAbout) {
   }
 }
 
+// A key is found wherever its place in the look-up table lies: alone there, or sharing it with
+// others (a table of two places makes nearly all share); with two commands of one key, the first.
+TEST_F(HtmlCommandsTest, EveryKeyIsFoundWhateverPlaceItShares) {
+  std::vector<std::pair<std::string, std::string>> commands;
+  std::string entities, texts;
+  for (int i = 0; i < 99; ++i) {
+    commands.push_back({"e" + std::to_string(i), "T" + std::to_string(i)});
+    entities += "&e" + std::to_string(i) + ";";
+    texts += "T" + std::to_string(i);
+  }
+  commands.push_back({"e7", "second"});
+  Hold(commands);
+  for (const unsigned bucket_bits : {1u, 4u, 12u}) {
+    SCOPED_TRACE(bucket_bits);
+    const EntityReplacer replacer(Encoding::kCp437, bucket_bits);
+    std::string piece = entities;
+    size_t open_pos = 0;
+    EXPECT_EQ(WarningsDuring([&] { replacer.Replace(piece, open_pos); }), 0u);
+    EXPECT_EQ(piece, texts);
+    for (int i = 0; i < 99; ++i) {
+      std::string entity = "&e" + std::to_string(i) + ";";
+      const size_t size = entity.size();
+      entity.resize(EntityReplacer::kPadded, 'x');
+      const EntityReplacer::Slot* slot = replacer.SlotAt(entity.data(), size);
+      ASSERT_NE(slot, nullptr) << i;
+      EXPECT_EQ(slot->command->Text, "T" + std::to_string(i));
+      EXPECT_EQ(replacer.SlotAt(entity.data(), size - 1), nullptr) << i;  // the key without its ';'
+    }
+  }
+}
+
 // A line through a pass as the frame delivers it: chunks of 220 bytes, the last one ending it.
 std::string ThroughChunks(HtmlPass::Kind kind, const std::string& line) {
   HtmlPass pass(kind);
