@@ -37,8 +37,11 @@ class SpanByteMasks {
     FindByteMasks(span.data(), span.size(), values_.data(), N, words_.data(), wide);
   }
 
-  // The bits of value v (its index among the values) for the 64 bytes from `at` on, `at` at most
-  // the span's size; bytes past the span count as none.
+  // The bits of value v (its index among the values) for the 64 bytes of block `block`.
+  uint64_t Word(size_t v, size_t block) const { return words_[block * N + v]; }
+
+  // The bits of value v for the 64 bytes from `at` on, `at` at most the span's size; bytes past
+  // the span count as none.
   uint64_t From(size_t v, size_t at) const {
     const size_t block = at / 64;
     const unsigned shift = at % 64;

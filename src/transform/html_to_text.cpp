@@ -18,6 +18,7 @@
 #include "platform/byte_masks.h"
 #include "platform/byte_positions.h"
 #include "platform/dos_text.h"
+#include "platform/kept_bytes.h"
 #include "platform/file_names.h"
 #include "platform/machine.h"
 #include "platform/text.h"
@@ -358,9 +359,12 @@ class SweptText {
   SweptText(const SweptText&) = delete;
   SweptText& operator=(const SweptText&) = delete;
 
-  // Where the next byte goes; TakeBack drops what was built after such a mark.
+  // Where the next byte goes, and where the room ends.
   char* Mark() const { return at_; }
-  void TakeBack(char* mark) { at_ = mark; }
+  char* RoomEnd() const { return end_; }
+  // What is built ends at `end`: before a mark, to take back what was built after it; past the
+  // mark, after building there in place.
+  void BuiltUpTo(char* end) { at_ = end; }
   bool Fits(size_t more) const { return static_cast<size_t>(end_ - at_) >= more + kSpare; }
 
   // The `size` bytes at p, of which `readable` may be read; false, with nothing built, when they
@@ -436,10 +440,10 @@ class SweptText {
 };
 
 // The marks the sweep over a span stops at, in the order of their masks.
-enum HtmlMark : unsigned { kOpen, kClose, kAmp, kSemicolon, kLineEnd, kHtmlMarks };
+enum HtmlMark : unsigned { kOpen, kClose, kAmp, kSemicolon, kLineEnd, kLineFeed, kHtmlMarks };
 using HtmlMasks = SpanByteMasks<kHtmlMarks>;
 
-HtmlMasks MasksFor(const TextForm& form) { return HtmlMasks({'<', '>', '&', ';', form.LineEndByte()}); }
+HtmlMasks MasksFor(const TextForm& form) { return HtmlMasks({'<', '>', '&', ';', form.LineEndByte(), '\n'}); }
 
 // Both steps over the lines a span holds whole (the tag step alone, without entities), each line
 // getting what its chunks would. Most lines are decided as they are swept: each tag closed within
@@ -461,15 +465,19 @@ class SpanSweep {
   size_t Run() {
     text_.Keep();
     for (size_t line = 0; line < whole_;) {
-      if (!text_.Fits(SweptText::kLineRoom + (line - copied_))) {
-        Put(line);
-        text_.Keep();
+      MakeRoom(line);
+#if ZORVA_KEPT_BYTES
+      if (KeptBytesAvailable()) {
+        line = SweepBlocks(line);
+        if (line == whole_) break;
+        MakeRoom(line);
       }
+#endif
       char* const mark = text_.Mark();
       const size_t copied = copied_;
       size_t end;
       if (!SweepLine(line, end)) {
-        text_.TakeBack(mark);
+        text_.BuiltUpTo(mark);
         copied_ = copied;
         end = span_.find(form_.LineEndByte(), line);
         PlainLine(line, end);
@@ -491,6 +499,146 @@ class SpanSweep {
     return whole;
   }
 
+  // A line may begin at `line`: room for it to grow to kLineRoom before it is kept.
+  void MakeRoom(size_t line) {
+    if (!text_.Fits(SweptText::kLineRoom + (line - copied_))) {
+      Put(line);
+      text_.Keep();
+    }
+  }
+
+  // What a sweep of blocks writes at most for one block: its bytes, a text for each entity (of
+  // at least 2 bytes), a line feed, and 64 bytes copied past the end.
+  static constexpr size_t kBlockRoom = 64 + 32 * EntityReplacer::kPadded + 1 + 64;
+
+#if ZORVA_KEPT_BYTES
+  // The lines from `start` on, 64 bytes at a time, for as long as they hold only what a sweep
+  // decides, with no branch taken for each tag. In each block the tags are found from the masks
+  // alone: taking the bytes that are no mark as ones, adding a bit after each '>' (and at the
+  // start, where no tag is open) runs a carry to the next mark, which opens a tag if it is a '<';
+  // adding a bit after each such '<' runs one to the '>' that closes it; and the closing bits,
+  // moved up one, less the opening ones are the bytes of the tags. The bytes outside them are kept
+  // eight at a time, with the entities' texts put in between. A block holding anything the sweep
+  // does not decide (a tag that runs over its line's end or past 220 bytes, a lone carriage
+  // return, an '&' to take the plain way) drops what was built of the line it began in; so does a
+  // block that the room left could not take. Returns where that line begins, or whole_.
+  __attribute__((target("ssse3,popcnt"))) size_t SweepBlocks(size_t start) {
+    Put(start);
+    char* out = text_.Mark();
+    size_t line = start;      // the last line begun before the block
+    char* line_out = out;     // where its new text begins
+    bool tag_open = false;    // at the block's start, since tag_start
+    size_t tag_start = 0;
+    bool scan_ended = false;  // the entity scan of the line ended in an earlier block
+    size_t done = start;      // the bytes before it are built, or go: a line or an entity may begin a block
+    for (size_t block = start & ~size_t{63}; block < whole_; block += 64) {
+      if (text_.RoomEnd() - out < static_cast<ptrdiff_t>(kBlockRoom)) return LeaveAt(line, line_out);
+      const auto from = static_cast<unsigned>(std::max(done, block) - block);
+      const auto last = static_cast<unsigned>(std::min<size_t>(whole_ - block, 64));
+      const uint64_t valid = ~uint64_t{0} << from & ~uint64_t{0} >> (64 - last);
+      const size_t word = block / 64;
+      const uint64_t opens = masks_.Word(kOpen, word) & valid;
+      const uint64_t closes = masks_.Word(kClose, word) & valid;
+      const uint64_t ends = masks_.Word(kLineEnd, word) & valid;
+      const uint64_t entry = uint64_t{1} << from;
+      const uint64_t open_at_entry = tag_open ? entry : 0;
+      const uint64_t tag_starts = (~(opens | closes) + ((closes << 1) | (entry ^ open_at_entry))) & opens;
+      const uint64_t tag_ends = (~closes + ((tag_starts << 1) | open_at_entry)) & closes;
+      const uint64_t in_tags = (tag_ends << 1) - (tag_starts | open_at_entry);
+      const bool open_after = (in_tags >> 63 & ~tag_ends >> 63) != 0;
+
+      // A tag open at its line's end, a lone carriage return, a tag closed more than 220 bytes
+      // after its '<' (a longer one open at a block's end is met again where it closes).
+      bool undecided = (in_tags & ends) != 0;
+      if (form_.line_ends == LineEnds::kCarriageReturn) undecided |= (ends & ~masks_.From(kLineFeed, block + 1)) != 0;
+      if (tag_open && tag_ends != 0) {
+        undecided |= block + static_cast<size_t>(std::countr_zero(tag_ends)) - tag_start > kChunkBytes;
+      }
+      if (open_after && tag_starts != 0) tag_start = block + 63 - static_cast<size_t>(std::countl_zero(tag_starts));
+      if (undecided) return LeaveAt(line, line_out);
+
+      char tail[64];
+      const char* bytes = span_.data() + block;
+      if (block + 64 > span_.size()) {  // the groups of eight read stay within the block
+        std::memset(tail, 0, sizeof tail);
+        std::memcpy(tail, bytes, span_.size() - block);
+        bytes = tail;
+      }
+      // The last line begun in the block (past the block when a line feed begins the next one).
+      const size_t next_line = ends != 0 ? LineStartAfter(block, 63 - static_cast<unsigned>(std::countl_zero(ends))) : 0;
+      const uint64_t keep = ~in_tags & valid;
+      char kept[128];  // the bytes kept, entities among them, with room to copy 64 from any of them
+      const auto kept_count = static_cast<unsigned>(KeepBytes(bytes, keep, kept) - kept);
+      unsigned kept_from = 0;     // the kept bytes before it are written
+      uint64_t gone = 0;          // the entities' bytes in the block
+      size_t put_after_line = 0;  // the bytes of their texts put from next_line on
+      if constexpr (kEntities) {
+        uint64_t amps = masks_.Word(kAmp, word) & valid & ~in_tags;
+        if (scan_ended) {
+          amps &= ~((ends & -ends) * 2 - 1);  // the '&'s of the line whose scan ended
+          scan_ended = ends == 0;
+        }
+        while (amps != 0) {
+          const auto at = static_cast<unsigned>(std::countr_zero(amps));
+          const Entity entity = EntityAt(block + at);
+          if (entity.slot != nullptr && entity.slot->text_size <= EntityReplacer::kPadded) {
+            // The kept bytes up to the entity, then its text in place of its bytes.
+            const auto kept_at = static_cast<unsigned>(__builtin_popcountll(keep & ((uint64_t{1} << at) - 1)));
+            std::memcpy(out, kept + kept_from, 64);
+            out += kept_at - kept_from;
+            std::memcpy(out, entity.slot->text.data(), EntityReplacer::kPadded);
+            out += entity.slot->text_size;
+            put_after_line += block + at >= next_line ? entity.slot->text_size : 0;
+            const auto entity_end = static_cast<unsigned>(std::min<size_t>(at + entity.size, 64));
+            kept_from = kept_at + (entity_end - at);
+            const uint64_t past = entity_end == 64 ? 0 : ~uint64_t{0} << entity_end;
+            gone |= past ^ ~uint64_t{0} << at;
+            amps &= past;
+            done = block + at + entity.size;
+          } else if (entity.ends_scan) {
+            const uint64_t later_ends = ends & ~uint64_t{0} << at << 1;
+            amps &= ~((later_ends & -later_ends) * 2 - 1);
+            scan_ended = later_ends == 0;
+          } else {
+            return LeaveAt(line, line_out);
+          }
+        }
+      }
+      std::memcpy(out, kept + kept_from, 64);
+      out += kept_count - kept_from;
+
+      if (ends != 0) {  // where the text of the last line begun in the block begins
+        line = next_line;
+        if (line - block > 64) {  // a line feed that begins the next block ends this line
+          *out++ = '\n';
+          done = line;
+        }
+        line_out = out;
+        if (line - block < 64) {  // less what the block gave from there on: bytes kept, texts put
+          line_out -= __builtin_popcountll(keep & ~gone & ~uint64_t{0} << (line - block)) + put_after_line;
+        }
+      }
+      tag_open = open_after;
+    }
+    copied_ = whole_;
+    text_.BuiltUpTo(out);
+    return whole_;
+  }
+
+  // Where the line after the line end at bit `end` of the block begins: past its line feed too.
+  size_t LineStartAfter(size_t block, unsigned end) const {
+    const size_t next = block + end + 1;
+    return next + (form_.line_ends == LineEnds::kCarriageReturn && span_[next] == '\n' ? 1 : 0);
+  }
+
+  // What was built from the line at `line` on is dropped, for the line to be done another way.
+  size_t LeaveAt(size_t line, char* line_out) {
+    text_.BuiltUpTo(line_out);
+    copied_ = line;
+    return line;
+  }
+#endif
+
   // The span's bytes from copied_ up to `to` go on as they are; false when they do not fit.
   bool Copy(size_t to) {
     if (!text_.Append(span_.data() + copied_, to - copied_, span_.size() - copied_)) return false;
@@ -506,7 +654,6 @@ class SpanSweep {
   // The line from `start` swept, its end found; false when it holds what the sweep leaves to the
   // plain way.
   bool SweepLine(size_t start, size_t& end) {
-    constexpr uint64_t kReach = (uint64_t{1} << kEntityReach) - 1;  // the bytes after an '&' looked at
     bool scan_ended = false;
     for (size_t at = stops_.From(start);;) {
       const char mark = span_[at];
@@ -527,25 +674,41 @@ class SpanSweep {
         at = stops_.From(at + 1);
         continue;
       }
-      const uint64_t semicolons = masks_.From(kSemicolon, at + 1) & kReach;
-      const uint64_t stops = (masks_.From(kOpen, at + 1) | ends) & kReach;
-      const uint64_t first_stop = stops & -stops;  // 0 when there is none
-      if ((semicolons & (first_stop - 1)) != 0) {
-        const size_t size = static_cast<size_t>(std::countr_zero(semicolons)) + 2;
-        // A longer name is cut to make its key; the key is compared 32 bytes at once.
-        if (size > kHtmlKeyBytes || span_.size() - at < EntityReplacer::kPadded) return false;
-        const EntityReplacer::Slot* slot = replacer_->SlotAt(span_.data() + at, size);
-        if (!slot) return false;
-        if (!Copy(at) || !text_.Append(*slot)) return false;
-        copied_ = at + size;
+      const Entity entity = EntityAt(at);
+      if (entity.slot != nullptr) {
+        if (!Copy(at) || !text_.Append(*entity.slot)) return false;
+        copied_ = at + entity.size;
         at = stops_.From(copied_);
-      } else if ((first_stop & ends) != 0 || (first_stop == 0 && NoSemicolonAmongChars(at))) {
+      } else if (entity.ends_scan) {
         scan_ended = true;
         at = stops_.From(at + 1);
       } else {
-        return false;  // a '<' that may begin a tag inside the entity
+        return false;
       }
     }
+  }
+
+  // What the '&' at `at` begins, as far as a sweep decides it.
+  struct Entity {
+    const EntityReplacer::Slot* slot = nullptr;  // the command of an entity, to be replaced
+    size_t size = 0;                             // its bytes, from the '&' to the ';'
+    bool ends_scan = false;                      // no entity: the scan of the line ends
+  };
+  // None of these for an '&' that the sweep leaves to the plain way: an entity without a command
+  // (which warns), one whose name the key cuts, a '<' that may begin a tag inside an entity.
+  Entity EntityAt(size_t at) const {
+    constexpr uint64_t kReach = (uint64_t{1} << kEntityReach) - 1;  // the bytes after an '&' looked at
+    const uint64_t ends = masks_.From(kLineEnd, at + 1);
+    const uint64_t semicolons = masks_.From(kSemicolon, at + 1) & kReach;
+    const uint64_t stops = (masks_.From(kOpen, at + 1) | ends) & kReach;
+    const uint64_t first_stop = stops & -stops;  // 0 when there is none
+    if ((semicolons & (first_stop - 1)) != 0) {
+      const size_t size = static_cast<size_t>(std::countr_zero(semicolons)) + 2;
+      // A longer name is cut to make its key; the key is compared 32 bytes at once.
+      if (size > kHtmlKeyBytes || span_.size() - at < EntityReplacer::kPadded) return {};
+      return {replacer_->SlotAt(span_.data() + at, size), size, false};
+    }
+    return {nullptr, 0, (first_stop & ends) != 0 || (first_stop == 0 && NoSemicolonAmongChars(at))};
   }
 
   // For the '&' at `at`, with neither ';' nor '<' nor a line end among the 26 bytes after it:

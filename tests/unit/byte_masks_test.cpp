@@ -1,5 +1,6 @@
 #include "platform/byte_masks.h"
 #include "platform/byte_positions.h"
+#include "platform/kept_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,29 @@ TEST(SpanByteMasks, ASpanTellsTheNext64BytesAndThePlacesInOrder) {
     }
   }
 }
+
+#if ZORVA_KEPT_BYTES
+// The bytes a mask keeps come out in order, whichever bits of the eight groups are set, and the
+// writing past the end touches no byte before it.
+TEST(KeepBytes, WritesTheKeptBytesInOrder) {
+  if (!KeptBytesAvailable()) GTEST_SKIP() << "no byte shuffle on this processor";
+  std::mt19937_64 random(7);
+  std::string block(64, ' ');
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('0' + i);
+  std::vector<uint64_t> masks = {0, ~uint64_t{0}, 1, uint64_t{1} << 63, 0x8000000000000001, 0x00FF00FF00FF00FF,
+                                 0xF0F0F0F0F0F0F0F0};
+  for (int i = 0; i < 200; ++i) masks.push_back(random() & random());
+  for (const uint64_t keep : masks) {
+    std::string expected;
+    for (size_t i = 0; i < 64; ++i) {
+      if (keep >> i & 1) expected += block[i];
+    }
+    char out[72];
+    const size_t size = static_cast<size_t>(KeepBytes(block.data(), keep, out) - out);
+    EXPECT_EQ(std::string(out, size), expected) << std::hex << keep;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace zorva

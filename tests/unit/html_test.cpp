@@ -298,6 +298,30 @@ TEST_F(HtmlRewriteTest, EveryLineGetsWhatItsChunksGet) {
   }
 }
 
+// The sweep takes a span 64 bytes at a time: markup anywhere in a block or across two, a line end
+// anywhere (a carriage return last in a block, its line feed first in the next), tags around the
+// 220 bytes within which one closes wherever the chunks are cut, all get what their chunks get.
+TEST_F(HtmlRewriteTest, MarkupAtEveryPlaceOfABlockGetsWhatItsChunksGet) {
+  const std::vector<std::string> pieces = {
+      "<b>x</b>y", "&egrave;", "&amp;&amp;&shy;z", "Tom & Jerry &egrave;", "<" + std::string(218, 't') + ">",
+      "<" + std::string(219, 't') + ">a&amp;", "<" + std::string(220, 't') + ">", "<i>&lungo;</i>",
+      "a\rb&amp;", "<a\r\nb>", "&egr\r\nave;", "&" + std::string(26, ' ') + ";&amp;", "&foo;<b>",
+      "<" + std::string(70, 'i') + ">&amp;<" + std::string(150, 'j') + ">"};
+  for (const std::string& piece : pieces) {
+    SCOPED_TRACE(piece.substr(0, 30));
+    std::string text;
+    for (size_t shift = 0; shift < 230; ++shift) text += std::string(shift, shift % 3 == 0 ? '&' : 'x') + piece + "\r\n";
+    for (const bool entities : {false, true}) {
+      std::string expected, written;
+      const size_t expected_warnings = WarningsDuring([&] { expected = ThroughChunksLineByLine(text, entities); });
+      const size_t warnings = WarningsDuring(
+          [&] { written = testing::Filtered(text, entities ? RemoveTagsAndReplaceEntities : RemoveTags); });
+      ASSERT_EQ(written, expected) << entities;
+      EXPECT_EQ(warnings, entities ? expected_warnings : 0) << entities;
+    }
+  }
+}
+
 // Built in the writer's buffer where it lends room, the new text is the same where it lends none
 // (a device, which takes each piece as it comes), where what the writer already holds leaves it
 // little, and for a line that needs more room than is ever lent at once.
