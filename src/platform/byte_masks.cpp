@@ -56,27 +56,48 @@ __attribute__((target("avx2"))) void FindInBlocksWide(const char* p, size_t bloc
 }
 #endif
 
+#if ZORVA_WIDE_MASKS
+__attribute__((target("avx512f,avx512bw"))) void FindInBlocksWidest(const char* p, size_t blocks, const char* values,
+                                                                     size_t count, uint64_t* words) {
+  for (size_t block = 0; block < blocks; ++block, p += 64, words += count) {
+    const __m512i bytes = _mm512_loadu_si512(p);
+    for (size_t v = 0; v < count; ++v) words[v] = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(values[v]));
+  }
+}
+#endif
+
 }  // namespace
 
-bool WideByteMasksAvailable() {
+bool MaskVectorsAvailable(MaskVectors vectors) {
 #if ZORVA_WIDE_MASKS
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
+  static const bool k32 = __builtin_cpu_supports("avx2");
+  static const bool k64 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return vectors == MaskVectors::k16 || (vectors == MaskVectors::k32 && k32) || (vectors == MaskVectors::k64 && k64);
 #else
-  return false;
+  return vectors == MaskVectors::k16;
 #endif
 }
 
-void FindByteMasks(const char* p, size_t size, const char* values, size_t count, uint64_t* words, bool wide) {
+MaskVectors WidestMaskVectors() {
+  static const MaskVectors widest = MaskVectorsAvailable(MaskVectors::k64)   ? MaskVectors::k64
+                                    : MaskVectorsAvailable(MaskVectors::k32) ? MaskVectors::k32
+                                                                             : MaskVectors::k16;
+  return widest;
+}
+
+void FindByteMasks(const char* p, size_t size, const char* values, size_t count, uint64_t* words,
+                   MaskVectors vectors) {
   const size_t blocks = size / 64;
 #if ZORVA_WIDE_MASKS
-  if (wide && WideByteMasksAvailable()) {
+  if (vectors == MaskVectors::k64 && MaskVectorsAvailable(vectors)) {
+    FindInBlocksWidest(p, blocks, values, count, words);
+  } else if (vectors == MaskVectors::k32 && MaskVectorsAvailable(vectors)) {
     FindInBlocksWide(p, blocks, values, count, words);
   } else {
     FindInBlocks(p, blocks, values, count, words);
   }
 #else
-  (void)wide;
+  (void)vectors;
   FindInBlocks(p, blocks, values, count, words);
 #endif
   if (const size_t left = size % 64; left != 0) {

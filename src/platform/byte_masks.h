@@ -16,14 +16,17 @@
 
 namespace zorva {
 
-// Whether FindByteMasks may use the processor's wider vectors (AVX2).
-bool WideByteMasksAvailable();
+// The vectors FindByteMasks looks at the bytes with: 16 bytes (SSE2), 32 (AVX2) or 64 (AVX-512),
+// each where the processor has it.
+enum class MaskVectors : uint8_t { k16, k32, k64 };
+bool MaskVectorsAvailable(MaskVectors vectors);
+// The widest the processor has.
+MaskVectors WidestMaskVectors();
 
 // The masks of `count` byte values for the `size` bytes at p, a word for each value per 64 bytes
 // (the words of one block together, in the order of the values); the bits past `size` are clear.
-// `wide`: with the wider vectors, when they are available.
 void FindByteMasks(const char* p, size_t size, const char* values, size_t count, uint64_t* words,
-                   bool wide = true);
+                   MaskVectors vectors = WidestMaskVectors());
 
 template <size_t N>
 class SpanByteMasks {
@@ -31,10 +34,12 @@ class SpanByteMasks {
   explicit SpanByteMasks(const std::array<char, N>& values) : values_(values) {}
 
   // Finds the values in `span`, in place of the last span's.
-  void Find(std::string_view span, bool wide = true) {
+  void Find(std::string_view span) {
     const size_t blocks = (span.size() + 63) / 64;
-    words_.assign((blocks + 2) * N, 0);  // blocks of none after the last, for From at the span's end
-    FindByteMasks(span.data(), span.size(), values_.data(), N, words_.data(), wide);
+    if (words_.size() < (blocks + 2) * N) words_.resize((blocks + 2) * N);
+    FindByteMasks(span.data(), span.size(), values_.data(), N, words_.data());
+    // Blocks of none after the last, for From at the span's end.
+    std::fill(words_.begin() + static_cast<ptrdiff_t>(blocks * N), words_.begin() + static_cast<ptrdiff_t>((blocks + 2) * N), 0);
   }
 
   // The bits of value v (its index among the values) for the 64 bytes of block `block`.

@@ -1,8 +1,9 @@
-// The bytes of a block of 64 that a bit mask keeps, moved together to an output in their order:
-// eight bytes at a time, each eight picked by one shuffle from a table of the 256 ways their bits
-// can fall, with no branch on where the kept bytes lie. A filter that removes scattered pieces of
-// its text (tags, say) marks them in a mask and copies the rest by blocks, where a copy for each
-// run between pieces would branch on each run's length.
+// The bytes of a block of 64 that a bit mask keeps, moved together to an output in their order,
+// with no branch on where the kept bytes lie. A filter that removes scattered pieces of its text
+// (tags, say) marks them in a mask and copies the rest by blocks, where a copy for each run
+// between pieces would branch on each run's length. Two ways, for two kinds of processor: one
+// instruction that compresses the 64 bytes (AVX-512 VBMI2), or eight shuffles, each picking the
+// kept bytes of eight from a table of the 256 ways their bits can fall (SSSE3).
 #pragma once
 
 #include <array>
@@ -16,6 +17,8 @@
 
 namespace zorva {
 
+#if ZORVA_KEPT_BYTES
+
 // For each byte value k of a mask, the places of its set bits in order, then zeros.
 inline constexpr auto kKeptByteOrder = [] {
   std::array<std::array<uint8_t, 8>, 256> order{};
@@ -28,31 +31,44 @@ inline constexpr auto kKeptByteOrder = [] {
   return order;
 }();
 
-// Whether KeepBytes may be used: the processor has the byte shuffle and the bit count it needs.
-inline bool KeptBytesAvailable() {
-#if ZORVA_KEPT_BYTES
-  static const bool available = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-  return available;
-#else
-  return false;
-#endif
-}
-
-#if ZORVA_KEPT_BYTES
-// Writes the bytes of the 64 at `block` whose bits are set in `keep` to `out`, in their order;
-// returns the end of what it wrote. It reads all 64 bytes and may write up to eight past the end
-// it returns: the eight groups are each shuffled and written whether or not they keep a byte, so
-// that no branch depends on where the bytes lie.
-__attribute__((target("ssse3,popcnt"))) inline char* KeepBytes(const char* block, uint64_t keep, char* out) {
-  for (unsigned group = 0; group < 8; ++group) {
-    const auto bits = static_cast<unsigned>(keep >> (8 * group) & 0xFF);
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * group));
-    const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kKeptByteOrder[bits].data()));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, order));
-    out += __builtin_popcount(bits);
+// Each way's Bytes(block, keep, out) writes the bytes of the 64 at `block` whose bits are set in
+// `keep` to `out`, in their order, and returns the end of what it wrote. It reads all 64 bytes
+// and may write up to 64 past the end it returns.
+struct ShuffledKeep {
+  static bool Available() {
+    static const bool available = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    return available;
   }
-  return out;
-}
+  // The eight groups are each shuffled and written whether or not they keep a byte.
+  __attribute__((target("ssse3,popcnt"))) static char* Bytes(const char* block, uint64_t keep, char* out) {
+    for (unsigned group = 0; group < 8; ++group) {
+      const auto bits = static_cast<unsigned>(keep >> (8 * group) & 0xFF);
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * group));
+      const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kKeptByteOrder[bits].data()));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, order));
+      out += __builtin_popcount(bits);
+    }
+    return out;
+  }
+};
+
+#define ZORVA_COMPRESS_TARGET "avx512f,avx512bw,avx512vbmi2,popcnt"
+
+struct CompressedKeep {
+  static bool Available() {
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+    return available;
+  }
+  // Compressed in a register and written whole: written straight from the compression, the
+  // bytes would take many times as long on some processors.
+  __attribute__((target(ZORVA_COMPRESS_TARGET))) static char* Bytes(const char* block, uint64_t keep, char* out) {
+    const __m512i bytes = _mm512_loadu_si512(block);
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, bytes));
+    return out + __builtin_popcountll(keep);
+  }
+};
+
 #endif
 
 }  // namespace zorva

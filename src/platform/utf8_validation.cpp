@@ -1,5 +1,6 @@
 #include "platform/utf8_validation.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -118,13 +119,32 @@ __attribute__((target("avx2"))) void CheckBlockPairs(const uint8_t* p, size_t pa
                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous)), 1);
   __m256i errors = _mm256_setzero_si256();
   __m256i high = _mm256_setzero_si256();
-  for (size_t i = 0; i < pairs; ++i, p += 32) {
-    const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    high = _mm256_or_si256(high, input);
-    // Every block is checked: in a text of accented words a test for plain ASCII blocks costs
-    // more in wrong guesses than the check it saves.
-    errors = _mm256_or_si256(errors, BlockErrors32(input, prev));
-    prev = input;
+  for (size_t i = 0; i < pairs;) {
+    // A stretch of 512 bytes of ASCII needs the check of its first 32 only, against what came
+    // before; after ASCII, ASCII is valid. Stretches that long are either all ASCII or hold an
+    // accented letter in most texts, so the test is rarely a wrong guess; a test for each block
+    // would be one too often in a text of accented words.
+    constexpr size_t kStretch = 16;
+    if (pairs - i >= kStretch) {
+      __m256i any = _mm256_setzero_si256();
+      for (size_t k = 0; k < kStretch; ++k) {
+        any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k)));
+      }
+      if (_mm256_movemask_epi8(any) == 0) {
+        errors = _mm256_or_si256(errors, BlockErrors32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), prev));
+        prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * (kStretch - 1)));
+        p += 32 * kStretch;
+        i += kStretch;
+        continue;
+      }
+    }
+    const size_t end = std::min(pairs, i + kStretch);
+    for (; i < end; ++i, p += 32) {
+      const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      high = _mm256_or_si256(high, input);
+      errors = _mm256_or_si256(errors, BlockErrors32(input, prev));
+      prev = input;
+    }
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(previous), _mm256_extracti128_si256(prev, 1));
   error |= _mm256_testz_si256(errors, errors) == 0;

@@ -467,7 +467,7 @@ class SpanSweep {
     for (size_t line = 0; line < whole_;) {
       MakeRoom(line);
 #if ZORVA_KEPT_BYTES
-      if (KeptBytesAvailable()) {
+      if (ShuffledKeep::Available()) {
         line = SweepBlocks(line);
         if (line == whole_) break;
         MakeRoom(line);
@@ -522,7 +522,19 @@ class SpanSweep {
   // does not decide (a tag that runs over its line's end or past 220 bytes, a lone carriage
   // return, an '&' to take the plain way) drops what was built of the line it began in; so does a
   // block that the room left could not take. Returns where that line begins, or whole_.
-  __attribute__((target("ssse3,popcnt"))) size_t SweepBlocks(size_t start) {
+  size_t SweepBlocks(size_t start) {
+    return CompressedKeep::Available() ? SweepBlocksCompressed(start) : SweepBlocksShuffled(start);
+  }
+  // The sweep for each way of keeping bytes, built for the processor that has it: everything the
+  // sweep calls is built into it.
+  __attribute__((target("ssse3,popcnt"), flatten)) size_t SweepBlocksShuffled(size_t start) {
+    return SweepBlocksKeeping<ShuffledKeep>(start);
+  }
+  __attribute__((target(ZORVA_COMPRESS_TARGET), flatten)) size_t SweepBlocksCompressed(size_t start) {
+    return SweepBlocksKeeping<CompressedKeep>(start);
+  }
+  template <typename Keep>
+  [[gnu::always_inline]] size_t SweepBlocksKeeping(size_t start) {
     Put(start);
     char* out = text_.Mark();
     size_t line = start;      // the last line begun before the block
@@ -551,10 +563,11 @@ class SpanSweep {
       // after its '<' (a longer one open at a block's end is met again where it closes).
       bool undecided = (in_tags & ends) != 0;
       if (form_.line_ends == LineEnds::kCarriageReturn) undecided |= (ends & ~masks_.From(kLineFeed, block + 1)) != 0;
-      if (tag_open && tag_ends != 0) {
-        undecided |= block + static_cast<size_t>(std::countr_zero(tag_ends)) - tag_start > kChunkBytes;
-      }
-      if (open_after && tag_starts != 0) tag_start = block + 63 - static_cast<size_t>(std::countl_zero(tag_starts));
+      // Without a branch: a tag runs past a block's end in no order a processor could guess.
+      undecided |= tag_open & (tag_ends != 0) &
+                   (block + static_cast<size_t>(std::countr_zero(tag_ends)) - tag_start > kChunkBytes);
+      const size_t last_start = block + 63 - static_cast<size_t>(std::countl_zero(tag_starts | 1));
+      tag_start = open_after & (tag_starts != 0) ? last_start : tag_start;
       if (undecided) return LeaveAt(line, line_out);
 
       char tail[64];
@@ -568,7 +581,7 @@ class SpanSweep {
       const size_t next_line = ends != 0 ? LineStartAfter(block, 63 - static_cast<unsigned>(std::countl_zero(ends))) : 0;
       const uint64_t keep = ~in_tags & valid;
       char kept[128];  // the bytes kept, entities among them, with room to copy 64 from any of them
-      const auto kept_count = static_cast<unsigned>(KeepBytes(bytes, keep, kept) - kept);
+      const auto kept_count = static_cast<unsigned>(Keep::Bytes(bytes, keep, kept) - kept);
       unsigned kept_from = 0;     // the kept bytes before it are written
       uint64_t gone = 0;          // the entities' bytes in the block
       size_t put_after_line = 0;  // the bytes of their texts put from next_line on

@@ -131,17 +131,12 @@ inline const EntityReplacer::Slot* EntityReplacer::SlotAt(const char* p, size_t 
 
 inline bool EntityReplacer::SameFirstBytes(const char* p, size_t size, const std::array<char, kPadded>& padded) {
 #if defined(__SSE2__)
-  // The masks that keep the first `size` bytes of 32: 0xFF bytes, then zeros.
-  static constexpr auto kKeep = [] {
-    std::array<char, 2 * kPadded> keep{};
-    for (size_t i = 0; i < kPadded; ++i) keep[i] = '\xFF';
-    return keep;
-  }();
-  const char* keep = kKeep.data() + kPadded - size;
+  // A bit for each of the 32 bytes that is equal; those past `size` need not be.
   const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-  const __m128i low = _mm_cmpeq_epi8(_mm_and_si128(load(p), load(keep)), load(padded.data()));
-  const __m128i high = _mm_cmpeq_epi8(_mm_and_si128(load(p + 16), load(keep + 16)), load(padded.data() + 16));
-  return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF;
+  const auto low = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), load(padded.data()))));
+  const auto high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p + 16), load(padded.data() + 16))));
+  const uint32_t wanted = static_cast<uint32_t>(~uint64_t{0} >> (64 - size));  // size is 1 to 32
+  return ((low | high << 16) & wanted) == wanted;
 #else
   return std::memcmp(p, padded.data(), size) == 0;
 #endif

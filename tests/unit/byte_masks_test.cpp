@@ -22,11 +22,13 @@ std::string RandomBytes(std::mt19937& random, size_t size) {
 
 TEST(SpanByteMasks, EveryWayOfFindingGivesTheBitOfEachByte) {
   std::mt19937 random(1998);
-  for (const bool wide : {false, true}) {
+  for (const MaskVectors vectors : {MaskVectors::k16, MaskVectors::k32, MaskVectors::k64}) {
+    if (!MaskVectorsAvailable(vectors)) continue;
+    const int wide = static_cast<int>(vectors);
     for (const size_t size : {0, 1, 63, 64, 65, 127, 128, 200, 4096 + 37}) {
       const std::string bytes = RandomBytes(random, size);
       std::vector<uint64_t> words((size + 63) / 64 * kValues.size(), 0);
-      FindByteMasks(bytes.data(), size, kValues.data(), kValues.size(), words.data(), wide);
+      FindByteMasks(bytes.data(), size, kValues.data(), kValues.size(), words.data(), vectors);
       for (size_t at = 0; at < words.size() * 64 / kValues.size(); ++at) {
         for (size_t v = 0; v < kValues.size(); ++v) {
           const bool set = words[at / 64 * kValues.size() + v] >> (at % 64) & 1;
@@ -59,10 +61,11 @@ TEST(SpanByteMasks, ASpanTellsTheNext64BytesAndThePlacesInOrder) {
 }
 
 #if ZORVA_KEPT_BYTES
-// The bytes a mask keeps come out in order, whichever bits of the eight groups are set, and the
-// writing past the end touches no byte before it.
-TEST(KeepBytes, WritesTheKeptBytesInOrder) {
-  if (!KeptBytesAvailable()) GTEST_SKIP() << "no byte shuffle on this processor";
+// The bytes a mask keeps come out in order, whichever bits of the eight groups are set, by each
+// way the processor offers (a sweep that keeps bytes differs by nothing else between them).
+template <typename Keep>
+void ExpectKeptInOrder() {
+  if (!Keep::Available()) GTEST_SKIP() << "not on this processor";
   std::mt19937_64 random(7);
   std::string block(64, ' ');
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('0' + i);
@@ -74,11 +77,14 @@ TEST(KeepBytes, WritesTheKeptBytesInOrder) {
     for (size_t i = 0; i < 64; ++i) {
       if (keep >> i & 1) expected += block[i];
     }
-    char out[72];
-    const size_t size = static_cast<size_t>(KeepBytes(block.data(), keep, out) - out);
+    char out[128];
+    const size_t size = static_cast<size_t>(Keep::Bytes(block.data(), keep, out) - out);
     EXPECT_EQ(std::string(out, size), expected) << std::hex << keep;
   }
 }
+
+TEST(KeptBytes, EightShufflesWriteTheKeptBytesInOrder) { ExpectKeptInOrder<ShuffledKeep>(); }
+TEST(KeptBytes, OneCompressionWritesTheKeptBytesInOrder) { ExpectKeptInOrder<CompressedKeep>(); }
 #endif
 
 }  // namespace

@@ -95,6 +95,24 @@ TEST(Utf8Validation, AgreesWithIconvOnRandomBytesInRandomPieces) {
   }
 }
 
+// Long stretches of ASCII, as most of an English or HTML text is, with one sequence among them at
+// any place: a whole character, one cut short, a lone continuation byte.
+TEST(Utf8Validation, AgreesWithIconvAnywhereInLongAscii) {
+  for (const std::string sequence : {"\xC3\xA9", "\xC3", "\xE2\x82", "\xA9", "\xF0\x9F\x98\x80", "\xED\xA0\x80"}) {
+    for (size_t at = 0; at <= 1100; at += at < 40 || (at > 480 && at < 560) ? 1 : 17) {
+      std::string text(1100, 'a');
+      text.insert(at, sequence);
+      const bool valid = testing::IsValidUtf8ByIconv(text);
+      for (const size_t piece : {size_t{16}, size_t{1000}, text.size()}) {
+        Utf8Validation validation;
+        for (size_t start = 0; start < text.size(); start += piece) validation.Feed(std::string_view(text).substr(start, piece));
+        EXPECT_EQ(validation.Valid(), valid) << ::testing::PrintToString(sequence) << " at " << at << " in pieces of " << piece;
+        EXPECT_TRUE(validation.SawHighByte());
+      }
+    }
+  }
+}
+
 TEST(TextForm, OfAFileEndsAtItsEndMark) {
   testing::TempDir dir;
   testing::WriteFile("t", std::string("a\n\xC3\xA9\x1A\r\xFF"));
