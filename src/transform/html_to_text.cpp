@@ -567,7 +567,7 @@ class SpanSweep {
       undecided |= tag_open & (tag_ends != 0) &
                    (block + static_cast<size_t>(std::countr_zero(tag_ends)) - tag_start > kChunkBytes);
       const size_t last_start = block + 63 - static_cast<size_t>(std::countl_zero(tag_starts | 1));
-      tag_start = open_after & (tag_starts != 0) ? last_start : tag_start;
+      tag_start = (open_after & (tag_starts != 0)) ? last_start : tag_start;
       if (undecided) return LeaveAt(line, line_out);
 
       char tail[64];

@@ -126,7 +126,7 @@ inline const EntityReplacer::Slot* EntityReplacer::SlotAt(const char* p, size_t 
   const uint8_t bucket = buckets_[BucketOf(head, size)];
   if (bucket == kSharedBucket) [[unlikely]] return FindOneByOne(std::string_view(p, size));
   const Slot& slot = slots_[bucket];
-  return (slot.key_size == size) & SameFirstBytes(p, size, slot.key) ? &slot : nullptr;
+  return ((slot.key_size == size) & SameFirstBytes(p, size, slot.key)) ? &slot : nullptr;
 }
 
 inline bool EntityReplacer::SameFirstBytes(const char* p, size_t size, const std::array<char, kPadded>& padded) {
