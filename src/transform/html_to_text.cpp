@@ -580,33 +580,41 @@ class SpanSweep {
       // The last line begun in the block (past the block when a line feed begins the next one).
       const size_t next_line = ends != 0 ? LineStartAfter(block, 63 - static_cast<unsigned>(std::countl_zero(ends))) : 0;
       const uint64_t keep = ~in_tags & valid;
-      char kept[128];  // the bytes kept, entities among them, with room to copy 64 from any of them
-      const auto kept_count = static_cast<unsigned>(Keep::Bytes(bytes, keep, kept) - kept);
-      unsigned kept_from = 0;     // the kept bytes before it are written
+      // The kept bytes not yet written, each run up to an entity written straight from the block:
+      // gathered once into a buffer and copied from there, each run would wait for the gathered
+      // bytes to reach memory.
+      uint64_t unwritten = keep;
       uint64_t gone = 0;          // the entities' bytes in the block
       size_t put_after_line = 0;  // the bytes of their texts put from next_line on
       if constexpr (kEntities) {
         uint64_t amps = masks_.Word(kAmp, word) & valid & ~in_tags;
+        // The marks of this block and the next, for the 26 bytes after each '&'.
+        const uint64_t semicolons = masks_.Word(kSemicolon, word), next_semicolons = masks_.Word(kSemicolon, word + 1);
+        const uint64_t next_opens = masks_.Word(kOpen, word + 1), next_ends = masks_.Word(kLineEnd, word + 1);
+        const auto after = [](uint64_t here, uint64_t next, unsigned at) { return here >> at >> 1 | next << (63 - at); };
         if (scan_ended) {
           amps &= ~((ends & -ends) * 2 - 1);  // the '&'s of the line whose scan ended
           scan_ended = ends == 0;
         }
         while (amps != 0) {
           const auto at = static_cast<unsigned>(std::countr_zero(amps));
-          const Entity entity = EntityAt(block + at);
+          amps &= amps - 1;
+          // An '&' among the bytes of the entity before goes with them. A test that the processor
+          // guesses, where taking such bits out of amps would make each '&' wait for the entity
+          // before it to be measured.
+          if (block + at < done) continue;
+          const Entity entity = EntityOf(block + at, after(ends, next_ends, at), after(semicolons, next_semicolons, at),
+                                         after(opens, next_opens, at));
           if (entity.slot != nullptr && entity.slot->text_size <= EntityReplacer::kPadded) {
             // The kept bytes up to the entity, then its text in place of its bytes.
-            const auto kept_at = static_cast<unsigned>(__builtin_popcountll(keep & ((uint64_t{1} << at) - 1)));
-            std::memcpy(out, kept + kept_from, 64);
-            out += kept_at - kept_from;
+            out = Keep::Bytes(bytes, unwritten & ((uint64_t{1} << at) - 1), out);
             std::memcpy(out, entity.slot->text.data(), EntityReplacer::kPadded);
             out += entity.slot->text_size;
             put_after_line += block + at >= next_line ? entity.slot->text_size : 0;
             const auto entity_end = static_cast<unsigned>(std::min<size_t>(at + entity.size, 64));
-            kept_from = kept_at + (entity_end - at);
             const uint64_t past = entity_end == 64 ? 0 : ~uint64_t{0} << entity_end;
             gone |= past ^ ~uint64_t{0} << at;
-            amps &= past;
+            unwritten &= past;
             done = block + at + entity.size;
           } else if (entity.ends_scan) {
             const uint64_t later_ends = ends & ~uint64_t{0} << at << 1;
@@ -617,8 +625,7 @@ class SpanSweep {
           }
         }
       }
-      std::memcpy(out, kept + kept_from, 64);
-      out += kept_count - kept_from;
+      out = Keep::Bytes(bytes, unwritten, out);
 
       if (ends != 0) {  // where the text of the last line begun in the block begins
         line = next_line;
@@ -710,10 +717,13 @@ class SpanSweep {
   // None of these for an '&' that the sweep leaves to the plain way: an entity without a command
   // (which warns), one whose name the key cuts, a '<' that may begin a tag inside an entity.
   Entity EntityAt(size_t at) const {
+    return EntityOf(at, masks_.From(kLineEnd, at + 1), masks_.From(kSemicolon, at + 1), masks_.From(kOpen, at + 1));
+  }
+  // The same from the marks of the 64 bytes after the '&'.
+  Entity EntityOf(size_t at, uint64_t ends, uint64_t semicolons, uint64_t opens) const {
     constexpr uint64_t kReach = (uint64_t{1} << kEntityReach) - 1;  // the bytes after an '&' looked at
-    const uint64_t ends = masks_.From(kLineEnd, at + 1);
-    const uint64_t semicolons = masks_.From(kSemicolon, at + 1) & kReach;
-    const uint64_t stops = (masks_.From(kOpen, at + 1) | ends) & kReach;
+    semicolons &= kReach;
+    const uint64_t stops = (opens | ends) & kReach;
     const uint64_t first_stop = stops & -stops;  // 0 when there is none
     if ((semicolons & (first_stop - 1)) != 0) {
       const size_t size = static_cast<size_t>(std::countr_zero(semicolons)) + 2;
