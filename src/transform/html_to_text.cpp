@@ -513,15 +513,12 @@ class SpanSweep {
 
 #if ZORVA_KEPT_BYTES
   // The lines from `start` on, 64 bytes at a time, for as long as they hold only what a sweep
-  // decides, with no branch taken for each tag. In each block the tags are found from the masks
-  // alone: taking the bytes that are no mark as ones, adding a bit after each '>' (and at the
-  // start, where no tag is open) runs a carry to the next mark, which opens a tag if it is a '<';
-  // adding a bit after each such '<' runs one to the '>' that closes it; and the closing bits,
-  // moved up one, less the opening ones are the bytes of the tags. The bytes outside them are kept
-  // eight at a time, with the entities' texts put in between. A block holding anything the sweep
-  // does not decide (a tag that runs over its line's end or past 220 bytes, a lone carriage
-  // return, an '&' to take the plain way) drops what was built of the line it began in; so does a
-  // block that the room left could not take. Returns where that line begins, or whole_.
+  // decides, with no branch taken for each tag: the tags of each block found from its masks
+  // (TagsOfBlock), the bytes outside them kept together (ShuffledKeep or CompressedKeep), the
+  // entities' texts put in between. A block holding anything the sweep does not decide (a tag
+  // that runs over its line's end or past 220 bytes, a lone carriage return, an '&' to take the
+  // plain way) drops what was built of the line it began in; so does a block that the room left
+  // could not take. Returns where that line begins, or whole_.
   size_t SweepBlocks(size_t start) {
     return CompressedKeep::Available() ? SweepBlocksCompressed(start) : SweepBlocksShuffled(start);
   }
@@ -552,22 +549,18 @@ class SpanSweep {
       const uint64_t opens = masks_.Word(kOpen, word) & valid;
       const uint64_t closes = masks_.Word(kClose, word) & valid;
       const uint64_t ends = masks_.Word(kLineEnd, word) & valid;
-      const uint64_t entry = uint64_t{1} << from;
-      const uint64_t open_at_entry = tag_open ? entry : 0;
-      const uint64_t tag_starts = (~(opens | closes) + ((closes << 1) | (entry ^ open_at_entry))) & opens;
-      const uint64_t tag_ends = (~closes + ((tag_starts << 1) | open_at_entry)) & closes;
-      const uint64_t in_tags = (tag_ends << 1) - (tag_starts | open_at_entry);
-      const bool open_after = (in_tags >> 63 & ~tag_ends >> 63) != 0;
+      const BlockTags tags = TagsOfBlock(opens, closes, uint64_t{1} << from, tag_open);
+      const uint64_t in_tags = tags.bytes;
 
       // A tag open at its line's end, a lone carriage return, a tag closed more than 220 bytes
       // after its '<' (a longer one open at a block's end is met again where it closes).
       bool undecided = (in_tags & ends) != 0;
       if (form_.line_ends == LineEnds::kCarriageReturn) undecided |= (ends & ~masks_.From(kLineFeed, block + 1)) != 0;
       // Without a branch: a tag runs past a block's end in no order a processor could guess.
-      undecided |= tag_open & (tag_ends != 0) &
-                   (block + static_cast<size_t>(std::countr_zero(tag_ends)) - tag_start > kChunkBytes);
-      const size_t last_start = block + 63 - static_cast<size_t>(std::countl_zero(tag_starts | 1));
-      tag_start = (open_after & (tag_starts != 0)) ? last_start : tag_start;
+      undecided |= tag_open & (tags.ends != 0) &
+                   (block + static_cast<size_t>(std::countr_zero(tags.ends)) - tag_start > kChunkBytes);
+      const size_t last_start = block + 63 - static_cast<size_t>(std::countl_zero(tags.starts | 1));
+      tag_start = (tags.open_after & (tags.starts != 0)) ? last_start : tag_start;
       if (undecided) return LeaveAt(line, line_out);
 
       char tail[64];
@@ -638,7 +631,7 @@ class SpanSweep {
           line_out -= __builtin_popcountll(keep & ~gone & ~uint64_t{0} << (line - block)) + put_after_line;
         }
       }
-      tag_open = open_after;
+      tag_open = tags.open_after;
     }
     copied_ = whole_;
     text_.BuiltUpTo(out);

@@ -51,6 +51,44 @@ TEST(StripTags, RemovesEachTagFromLessThanToTheNextGreaterThan) {
   }
 }
 
+// The tags of a block, found by carries over the bits of its marks: '^' under each byte a tag
+// takes; the block is looked at from its first '|' on (dropped before the marks are taken).
+TEST(TagsOfBlock, TakeFromEachOpeningLessThanToTheNextGreaterThan) {
+  struct Case {
+    std::string block, tags;
+    bool open_at_first, open_after;
+  } cases[] = {
+      {"<b>Ciao</b> mondo", "^^^    ^^^^      ", false, false},
+      {"3 > 2 < 3 e 4 > 1", "      ^^^^^^^^^  ", false, false},
+      {"x<a <b> c>", " ^^^^^^   ", false, false},  // a '<' inside a tag belongs to it
+      {"<><>>", "^^^^ ", false, false},
+      {"href=x> testo <a", "^^^^^^^       ^^", true, true},  // open from the block before
+      {"<i|ab>c<d>", "   ^^^ ^^^", true, false},  // open from the first byte looked at
+      {"<i>|b>c", "       ", false, false},       // the marks before it are no marks
+      {"testo", "^^^^^", true, true},
+      {"", "", false, false},
+  };
+  for (const Case& c : cases) {
+    std::string block = c.block;
+    uint64_t first = 1;
+    if (const size_t bar = block.find('|'); bar != std::string::npos) {
+      block[bar] = ' ';
+      first = uint64_t{1} << (bar + 1);
+    }
+    uint64_t opens = 0, closes = 0;
+    for (size_t i = 0; i < block.size(); ++i) {
+      if (i + 1 < 64 && (uint64_t{1} << i) < first) continue;
+      opens |= uint64_t{block[i] == '<'} << i;
+      closes |= uint64_t{block[i] == '>'} << i;
+    }
+    const BlockTags tags = TagsOfBlock(opens, closes, first, c.open_at_first);
+    std::string marked(block.size(), ' ');
+    for (size_t i = 0; i < block.size(); ++i) marked[i] = tags.bytes >> i & 1 ? '^' : ' ';
+    EXPECT_EQ(marked, c.tags) << c.block;
+    EXPECT_EQ(tags.open_after, c.open_after) << c.block;
+  }
+}
+
 class HtmlCommandsTest : public ::testing::Test {
  protected:
   HtmlCommandsTest() {
