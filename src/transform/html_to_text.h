@@ -55,26 +55,6 @@ void StripTags(std::string& piece, size_t& open_pos);
 // when its '>' comes before the end of the chunk after the one its '<' is in.
 void StripTagsOfLine(std::string& line, Encoding encoding = Encoding::kCp437);
 
-// The tags of a block of 64 bytes, from the bits of its '<' and '>' (bit i for byte i) and of the
-// first byte to look at, with a tag open there or not: taking the bytes that are no mark as ones,
-// adding a bit after each '>' (and at the first byte, where no tag is open) runs a carry to the
-// next mark, which opens a tag if it is a '<'; adding a bit after each such '<' runs one to the
-// '>' that closes it; and the closing bits, moved up one, less the opening ones are the tags'
-// bytes. No branch for each tag, in a page where they come in no order a processor could guess.
-struct BlockTags {
-  uint64_t starts;  // the '<' that open a tag
-  uint64_t ends;    // the '>' that close one
-  uint64_t bytes;   // the bytes of the tags, '<' and '>' included
-  bool open_after;  // a tag runs on past the block
-};
-inline BlockTags TagsOfBlock(uint64_t opens, uint64_t closes, uint64_t first, bool open_at_first) {
-  const uint64_t open_at_entry = open_at_first ? first : 0;
-  const uint64_t starts = (~(opens | closes) + ((closes << 1) | (first ^ open_at_entry))) & opens;
-  const uint64_t ends = (~closes + ((starts << 1) | open_at_entry)) & closes;
-  const uint64_t bytes = (ends << 1) - (starts | open_at_entry);
-  return {starts, ends, bytes, (bytes >> 63 & ~ends >> 63) != 0};
-}
-
 // The commands held when it is made, in the encoding of the text, found by their keys; for every
 // piece of a pass. A command holding a character code page 437 lacks serves no code page 437
 // text: such an entity stays, as one without a command does.

@@ -1,4 +1,5 @@
 #include "transform/html_to_text.h"
+#include "transform/html_sweep.h"
 
 #include <gtest/gtest.h>
 
