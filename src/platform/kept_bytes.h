@@ -17,6 +17,12 @@
 
 namespace zorva {
 
+// The ways below, for a filter to be told which to use (a test runs each the processor has).
+enum class KeepWay : uint8_t { kNone, kShuffled, kCompressed };
+inline bool KeepWayAvailable(KeepWay way);
+// The fastest the processor has; kNone where it has neither.
+inline KeepWay BestKeepWay();
+
 #if ZORVA_KEPT_BYTES
 
 // For each byte value k of a mask, the places of its set bits in order, then zeros.
@@ -70,5 +76,20 @@ struct CompressedKeep {
 };
 
 #endif
+
+inline bool KeepWayAvailable(KeepWay way) {
+#if ZORVA_KEPT_BYTES
+  return way == KeepWay::kNone || (way == KeepWay::kShuffled && ShuffledKeep::Available()) ||
+         (way == KeepWay::kCompressed && CompressedKeep::Available());
+#else
+  return way == KeepWay::kNone;
+#endif
+}
+
+inline KeepWay BestKeepWay() {
+  return KeepWayAvailable(KeepWay::kCompressed) ? KeepWay::kCompressed
+         : KeepWayAvailable(KeepWay::kShuffled) ? KeepWay::kShuffled
+                                                : KeepWay::kNone;
+}
 
 }  // namespace zorva

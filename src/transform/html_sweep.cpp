@@ -144,9 +144,9 @@ HtmlMasks MasksFor(const TextForm& form) { return HtmlMasks({'<', '>', '&', ';',
 template <bool kEntities>
 class SpanSweep {
  public:
-  SpanSweep(std::string_view span, const TextForm& form, const EntityReplacer* replacer, HtmlMasks& masks,
-            SweptText& text)
-      : span_(span), form_(form), replacer_(replacer), masks_(masks), text_(text),
+  SpanSweep(std::string_view span, const TextForm& form, const EntityReplacer* replacer, KeepWay keep,
+            HtmlMasks& masks, SweptText& text)
+      : span_(span), form_(form), replacer_(replacer), keep_(keep), masks_(masks), text_(text),
         whole_(FindMarks(span, form, masks)), stops_(whole_, HtmlMasks::Marks<kStops>{&masks}) {}
 
   // Writes the new text of the lines and returns their size.
@@ -155,7 +155,7 @@ class SpanSweep {
     for (size_t line = 0; line < whole_;) {
       MakeRoom(line);
 #if ZORVA_KEPT_BYTES
-      if (ShuffledKeep::Available()) {
+      if (keep_ != KeepWay::kNone) {
         line = SweepBlocks(line);
         if (line == whole_) break;
         MakeRoom(line);
@@ -208,7 +208,7 @@ class SpanSweep {
   // plain way) drops what was built of the line it began in; so does a block that the room left
   // could not take. Returns where that line begins, or whole_.
   size_t SweepBlocks(size_t start) {
-    return CompressedKeep::Available() ? SweepBlocksCompressed(start) : SweepBlocksShuffled(start);
+    return keep_ == KeepWay::kCompressed ? SweepBlocksCompressed(start) : SweepBlocksShuffled(start);
   }
   // The sweep for each way of keeping bytes, built for the processor that has it: everything the
   // sweep calls is built into it.
@@ -453,6 +453,7 @@ class SpanSweep {
   std::string_view span_;
   TextForm form_;
   const EntityReplacer* replacer_;
+  KeepWay keep_;  // how the block sweep keeps bytes; kNone: no block sweep
   HtmlMasks& masks_;
   SweptText& text_;
   size_t whole_;       // the size of the lines the span holds whole
@@ -464,23 +465,24 @@ class SpanSweep {
 }  // namespace
 
 struct HtmlSweep::Parts {
-  Parts(const TextForm& form_, const EntityReplacer* replacer_, TextWriter& out)
-      : form(form_), replacer(replacer_), masks(MasksFor(form_)), text(out) {}
+  Parts(const TextForm& form_, const EntityReplacer* replacer_, KeepWay keep_, TextWriter& out)
+      : form(form_), replacer(replacer_), keep(keep_), masks(MasksFor(form_)), text(out) {}
   TextForm form;
   const EntityReplacer* replacer;
+  KeepWay keep;
   HtmlMasks masks;
   SweptText text;
 };
 
-HtmlSweep::HtmlSweep(const TextForm& form, const EntityReplacer* replacer, TextWriter& out)
-    : parts_(std::make_unique<Parts>(form, replacer, out)) {}
+HtmlSweep::HtmlSweep(const TextForm& form, const EntityReplacer* replacer, TextWriter& out, KeepWay keep)
+    : parts_(std::make_unique<Parts>(form, replacer, KeepWayAvailable(keep) ? keep : KeepWay::kNone, out)) {}
 
 HtmlSweep::~HtmlSweep() = default;
 
 size_t HtmlSweep::Sweep(std::string_view span) {
   Parts& p = *parts_;
-  if (p.replacer == nullptr) return SpanSweep<false>(span, p.form, nullptr, p.masks, p.text).Run();
-  return SpanSweep<true>(span, p.form, p.replacer, p.masks, p.text).Run();
+  if (p.replacer == nullptr) return SpanSweep<false>(span, p.form, nullptr, p.keep, p.masks, p.text).Run();
+  return SpanSweep<true>(span, p.form, p.replacer, p.keep, p.masks, p.text).Run();
 }
 
 }  // namespace zorva

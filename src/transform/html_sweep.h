@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/kept_bytes.h"
 #include "platform/text_form.h"
 #include "platform/text_writer.h"
 
@@ -40,8 +41,9 @@ inline BlockTags TagsOfBlock(uint64_t opens, uint64_t closes, uint64_t first, bo
 class HtmlSweep {
  public:
   // replacer: the commands the entities are replaced by; none for the tag step alone. The new
-  // text goes to `out`, built in its buffer where it lends room.
-  HtmlSweep(const TextForm& form, const EntityReplacer* replacer, TextWriter& out);
+  // text goes to `out`, built in its buffer where it lends room. keep: how the sweep by blocks
+  // keeps the bytes outside tags; kNone (or a way the processor lacks): stop by stop only.
+  HtmlSweep(const TextForm& form, const EntityReplacer* replacer, TextWriter& out, KeepWay keep = BestKeepWay());
   HtmlSweep(const HtmlSweep&) = delete;
   HtmlSweep& operator=(const HtmlSweep&) = delete;
   ~HtmlSweep();

@@ -361,6 +361,28 @@ TEST_F(HtmlRewriteTest, MarkupAtEveryPlaceOfABlockGetsWhatItsChunksGet) {
   }
 }
 
+// The sweep over a span of whole lines gives the same by every way of keeping the bytes outside
+// tags that the processor has, and stop by stop alone.
+TEST_F(HtmlRewriteTest, EveryWayOfSweepingGivesWhatTheChunksGive) {
+  std::mt19937 random(2027);
+  const std::string text = RandomHtmlText(random, 3 * TextReader::kBufferSize, {.lone_line_ends = false});
+  std::string expected;
+  WarningsDuring([&] { expected = ThroughChunksLineByLine(text, true); });
+  const EntityReplacer replacer;
+  for (const KeepWay way : {KeepWay::kNone, KeepWay::kShuffled, KeepWay::kCompressed}) {
+    if (!KeepWayAvailable(way)) continue;
+    SCOPED_TRACE(static_cast<int>(way));
+    std::string written;
+    TextWriter out;
+    out.Attach(std::make_unique<StringSink>(written));
+    HtmlSweep sweep(kDosForm, &replacer, out, way);
+    WarningsDuring([&] { EXPECT_EQ(sweep.Sweep(text), text.size()); });
+    ASSERT_TRUE(out.Close());
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+  }
+}
+
 // Built in the writer's buffer where it lends room, the new text is the same where it lends none
 // (a device, which takes each piece as it comes), where what the writer already holds leaves it
 // little, and for a line that needs more room than is ever lent at once.
