@@ -134,13 +134,15 @@ using HtmlMasks = SpanByteMasks<kHtmlMarks>;
 HtmlMasks MasksFor(const TextForm& form) { return HtmlMasks({'<', '>', '&', ';', form.LineEndByte(), '\n'}); }
 
 // Both steps over the lines a span holds whole (the tag step alone, without entities), each line
-// getting what its chunks would. Most lines are decided as they are swept: each tag closed within
-// 64 bytes, on its line, goes (within 220 bytes it closes wherever the chunks are cut), and each
-// entity whose ';' comes before any '<' or line end among the 26 bytes after its '&' (so that no
-// tag lies inside) and that has a command is replaced; an '&' that the line's end or 26 bytes
-// reach without a ';' ends the scan of the line. A line that holds anything else (a longer or
-// unfinished tag, an unknown entity, which calls for a warning) is taken back and done the plain
-// way: the tag step by the rule of its chunks, then one scan for entities.
+// getting what its chunks would. Most lines are decided as they are swept: each tag closed on its
+// line within 220 bytes of its '<' goes (it closes wherever the chunks are cut), and each entity
+// whose ';' comes before any '<' or line end among the 26 bytes after its '&' (so that no tag lies
+// inside) and that has a command is replaced; an '&' that the line's end or 26 bytes reach without
+// a ';' ends the scan of the line. The lines are swept by blocks of 64 bytes (SweepBlocks) for as
+// long as that decides them; a line it leaves is swept stop by stop (SweepLine, for tags closed
+// within 64 bytes), and a line that holds anything else (a longer or unfinished tag, an unknown
+// entity, which calls for a warning) is taken back and done the plain way: the tag step by the
+// rule of its chunks, then one scan for entities.
 template <bool kEntities>
 class SpanSweep {
  public:
