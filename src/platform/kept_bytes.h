@@ -17,12 +17,6 @@
 
 namespace zorva {
 
-// The ways below, for a filter to be told which to use (a test runs each the processor has).
-enum class KeepWay : uint8_t { kNone, kShuffled, kCompressed };
-inline bool KeepWayAvailable(KeepWay way);
-// The fastest the processor has; kNone where it has neither.
-inline KeepWay BestKeepWay();
-
 #if ZORVA_KEPT_BYTES
 
 // For each byte value k of a mask, the places of its set bits in order, then zeros.
@@ -77,6 +71,9 @@ struct CompressedKeep {
 
 #endif
 
+// The ways above, for a filter to be told which to use (a test runs each the processor has).
+enum class KeepWay : uint8_t { kNone, kShuffled, kCompressed };
+
 inline bool KeepWayAvailable(KeepWay way) {
 #if ZORVA_KEPT_BYTES
   return way == KeepWay::kNone || (way == KeepWay::kShuffled && ShuffledKeep::Available()) ||
@@ -86,6 +83,7 @@ inline bool KeepWayAvailable(KeepWay way) {
 #endif
 }
 
+// The fastest the processor has; kNone where it has neither.
 inline KeepWay BestKeepWay() {
   return KeepWayAvailable(KeepWay::kCompressed) ? KeepWay::kCompressed
          : KeepWayAvailable(KeepWay::kShuffled) ? KeepWay::kShuffled
