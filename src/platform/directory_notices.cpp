@@ -29,22 +29,31 @@ DirectoryNotices::DirectoryNotices(const std::string& directory) : directory_(di
   if (!Watch()) NoteReading();
 }
 
-DirectoryNotices::~DirectoryNotices() {
-  if (inotify_fd_ >= 0) ::close(inotify_fd_);
-}
+DirectoryNotices::~DirectoryNotices() { CloseNotices(); }
 
 // Without a watch on the directory the notices end for good, and its time tells instead.
 bool DirectoryNotices::Watch() {
   if (inotify_fd_ < 0) return false;
-  if (::inotify_add_watch(inotify_fd_, directory_.c_str(), kAppearing | kLeaving | IN_ONLYDIR) >= 0) return true;
+  watch_ = ::inotify_add_watch(inotify_fd_, directory_.c_str(), kAppearing | kLeaving | IN_ONLYDIR);
+  if (watch_ >= 0) return true;
   EndNotices();
   return false;
 }
 
 void DirectoryNotices::EndNotices() {
+  CloseNotices();
+  settled_ = false;  // nothing is known of the directory's time yet: it is read again
+}
+
+// The watch is taken off before the notices are closed: closing them with a watch still on waits
+// for the system to retire it (about 13 ms on Linux, paid by every run at its end), while a watch
+// taken off first is retired later, by the system's own worker.
+void DirectoryNotices::CloseNotices() {
+  if (inotify_fd_ < 0) return;
+  if (watch_ >= 0) ::inotify_rm_watch(inotify_fd_, watch_);
   ::close(inotify_fd_);
   inotify_fd_ = -1;
-  settled_ = false;  // nothing is known of the directory's time yet: it is read again
+  watch_ = -1;
 }
 
 bool DirectoryNotices::Changes(std::vector<NameChange>& changes) {

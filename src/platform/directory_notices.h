@@ -30,6 +30,7 @@ class DirectoryNotices {
  private:
   bool Watch();
   void EndNotices();
+  void CloseNotices();
   void Drain();
   // Where the system gives no notices: whether the directory may have changed since it was last
   // read, told by its modification time; NoteReading records that time for a reading.
@@ -38,6 +39,7 @@ class DirectoryNotices {
 
   std::string directory_;
   int inotify_fd_ = -1;
+  int watch_ = -1;
   timespec modified_{};  // of the directory at its last reading, without notices
   bool settled_ = false;  // a change after that reading cannot leave modified_ as it is
 };
