@@ -4,6 +4,7 @@
 #include "console/markup.h"
 #include "console/name_field.h"
 #include "console/prompts.h"
+#include "frame/current_form.h"
 #include "frame/file_errors.h"
 #include "control/menu.h"
 #include "control/start.h"
@@ -11,7 +12,6 @@
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
 #include "platform/dos_text.h"
-#include "platform/file_copies.h"
 #include "platform/file_names.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -114,7 +114,7 @@ void MakeBackup() {
   WriteMarkup("^C11Creando il file ^C13");
   const std::string backup = BackupNameOf(CurrentFile);
   WriteMarkup(NameForScreen(backup.substr(0, backup.size() - 4)) + "^C12.BAK^C11");
-  if (const int error = CopyFileKeepTime(CurrentFile, backup)) {
+  if (const int error = CopyLearningForm(CurrentFile, backup)) {
     ReportFileError("Non ho potuto creare la copia di sicurezza"_dos, backup, error,
                     "Il file non ha copia di sicurezza!"_dos);
     WaitForKey();

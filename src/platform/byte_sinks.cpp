@@ -1,5 +1,7 @@
 #include "platform/byte_sinks.h"
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +86,8 @@ std::optional<int> CopyInKernel(int in, int out, uint64_t size) {
     NoteWork(copied, size);
   }
 }
+
+bool ShareBlocksInKernel(int in, int out) { return g_fault_budget < 0 && ::ioctl(out, FICLONE, in) == 0; }
 
 Utf8DestinationSink::Utf8DestinationSink(std::unique_ptr<ByteSink> inner) : inner_(std::move(inner)) {
   inner_->SetEncoding(Encoding::kUtf8);

@@ -51,6 +51,11 @@ class FdSink : public ByteSink {
 // copies through a buffer.
 std::optional<int> CopyInKernel(int in, int out, uint64_t size);
 
+// Gives the empty file `out` the blocks of `in` to share, where the file system can: a copy that
+// takes neither time nor room. False, `out` left as it was, where it cannot, or when a planned write
+// fault must meet the bytes.
+bool ShareBlocksInKernel(int in, int out);
+
 // Bytes kept in memory: what an operation writes, for a test or a screen that shows it later.
 class StringSink : public ByteSink {
  public:

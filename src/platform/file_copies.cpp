@@ -20,12 +20,19 @@ namespace zorva {
 namespace {
 
 // Copies everything from `in` (`size` bytes) to the writer's file: in the kernel where it can, else
-// through a buffer; each piece counts as work done. A planned write fault applies to both ways.
-// Returns 0 or the cause of the failure.
-int CopyDescriptor(int in, uint64_t size, TextWriter& out) {
+// through a buffer; each piece counts as work done. A planned write fault applies to every way.
+// With `learner`, only a copy that shares the blocks is left to the kernel: the bytes are read
+// through to feed it, `learnt` telling whether they were. Returns 0 or the cause of the failure.
+int CopyDescriptor(int in, uint64_t size, TextWriter& out, FileFormDetector* learner, bool& learnt) {
+  learnt = false;
   if (!out.Flush()) return out.Error();
   if (const int out_fd = out.Descriptor(); out_fd >= 0) {
-    if (const std::optional<int> result = CopyInKernel(in, out_fd, size)) return *result;
+    if (learner == nullptr) {
+      if (const std::optional<int> result = CopyInKernel(in, out_fd, size)) return *result;
+    } else if (ShareBlocksInKernel(in, out_fd)) {
+      NoteWork(size, size);
+      return 0;
+    }
   }
   static constexpr size_t kCopyBuffer = 1 << 20;
   std::unique_ptr<char[]> buf(new char[kCopyBuffer]);
@@ -34,8 +41,13 @@ int CopyDescriptor(int in, uint64_t size, TextWriter& out) {
     const ssize_t n = ::read(in, buf.get(), kCopyBuffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
-    if (n == 0) return 0;
-    out.Write(std::string_view(buf.get(), static_cast<size_t>(n)));
+    if (n == 0) {
+      learnt = learner != nullptr;
+      return 0;
+    }
+    const std::string_view piece(buf.get(), static_cast<size_t>(n));
+    if (learner != nullptr) learner->Feed(piece);
+    out.Write(piece);
     if (!out.Ok()) return out.Error();
     copied += static_cast<uint64_t>(n);
     NoteWork(copied, size);
@@ -55,7 +67,8 @@ struct OpenSource {
 
 }  // namespace
 
-int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLink at_link) {
+int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLink at_link,
+                     std::optional<TextForm>* learnt_form) {
   const std::string from = HostPath(source);
   const OpenSource in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (in.fd < 0) return errno;
@@ -64,12 +77,16 @@ int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLi
   FileStamp stamp{st.st_mtim, st.st_atim};
   FileReplacement replacement;
   if (!replacement.Begin(destination, at_link)) return replacement.Error() ? replacement.Error() : EIO;
-  const int copy_error = CopyDescriptor(in.fd, static_cast<uint64_t>(st.st_size), replacement.Out());
+  FileFormDetector learner;
+  bool learnt = false;
+  const int copy_error = CopyDescriptor(in.fd, static_cast<uint64_t>(st.st_size), replacement.Out(),
+                                        learnt_form != nullptr ? &learner : nullptr, learnt);
   if (copy_error != 0) {
     replacement.Abandon();
     return copy_error;
   }
   if (!replacement.Commit(stamp)) return replacement.Error() ? replacement.Error() : EIO;
+  if (learnt) *learnt_form = learner.Form();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/host_paths.h"
 #include "platform/testing/directory_notices_off.h"
 #include "platform/testing/write_faults.h"
+#include "platform/text_form.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,34 @@ TEST(CopyFileKeepTime, CopiesBytesAndStampAndLeavesDestinationAloneWhenSourceIsM
   EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("A.BAK"), testing::ModifiedTime("a.txt")));
   EXPECT_EQ(CopyFileKeepTime("MISSING", "A.BAK"), ENOENT);
   EXPECT_EQ(ReadFile("A.BAK"), ReadFile("a.txt"));
+}
+
+// The copy reads the text in pieces of a megabyte: what decides the form may lie in any of them,
+// or after the 0x1A that ends the text.
+TEST(CopyFileKeepTime, LearnsTheFormOfTheTextItCopiesAsAReadingWould) {
+  const std::string megabyte(1 << 20, 'a');
+  const std::string texts[] = {
+      "",
+      "riga\r\n\x82\r\n",
+      "riga\n\xC3\xA9\n",
+      "riga\r\n\xC3\xA9\r\n",
+      "riga\n\x1A\r\xFF",
+      "\xC3\xA9\x1A\xFF\n",
+      megabyte + "\n" + megabyte + "\xC3\xA9",
+      megabyte + "\n" + megabyte + "\r",
+      megabyte.substr(1) + "\xC3\xA9\n",  // a character across two pieces
+      "\xC3\xA9\n" + megabyte + "\xFF",
+      megabyte + "\n\x1A" + megabyte + "\r\xFF",
+  };
+  for (const std::string& text : texts) {
+    TempDir dir;
+    WriteFile("a.txt", text);
+    std::optional<TextForm> form;
+    ASSERT_EQ(CopyFileKeepTime("a.txt", "a.bak", AtLink::kReplaceLink, &form), 0);
+    EXPECT_EQ(ReadFile("a.bak"), text);
+    ASSERT_TRUE(form.has_value());
+    EXPECT_EQ(*form, DetectFileForm("a.txt")) << ::testing::PrintToString(text.substr(0, 20)) << " of " << text.size();
+  }
 }
 
 TEST(CreateWorkFile, NeverWritesThroughAPlantedSymbolicLink) {
