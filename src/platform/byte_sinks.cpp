@@ -66,12 +66,11 @@ bool FdSink::Close() {
   return error_ == 0;
 }
 
-std::optional<int> CopyInKernel(int in, int out, uint64_t size) {
+std::optional<int> CopyInKernel(int in, int out, uint64_t size, uint64_t copied) {
   if (g_fault_budget >= 0) return std::nullopt;
   // Small enough to take a few hundredths of a second on a slow disk, so that the screen and the
   // keys are seen to during a long copy.
   constexpr size_t kPiece = 8 << 20;
-  uint64_t copied = 0;
   for (;;) {
     const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kPiece, 0);
     if (n == 0) return 0;

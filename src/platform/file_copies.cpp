@@ -21,23 +21,29 @@ namespace {
 
 // Copies everything from `in` (`size` bytes) to the writer's file: in the kernel where it can, else
 // through a buffer; each piece counts as work done. A planned write fault applies to every way.
-// With `learner`, only a copy that shares the blocks is left to the kernel: the bytes are read
-// through to feed it, `learnt` telling whether they were. Returns 0 or the cause of the failure.
+// With `learner`, the bytes are read through to feed it until it has learnt the form (a DOS text
+// tells at its first piece), the rest left to the kernel; where the file system lets the copy share
+// the source's blocks, nothing is read. `learnt` tells whether the learner saw what it needed.
+// Returns 0 or the cause of the failure.
 int CopyDescriptor(int in, uint64_t size, TextWriter& out, FileFormDetector* learner, bool& learnt) {
   learnt = false;
   if (!out.Flush()) return out.Error();
-  if (const int out_fd = out.Descriptor(); out_fd >= 0) {
-    if (learner == nullptr) {
-      if (const std::optional<int> result = CopyInKernel(in, out_fd, size)) return *result;
-    } else if (ShareBlocksInKernel(in, out_fd)) {
-      NoteWork(size, size);
-      return 0;
-    }
+  const int out_fd = out.Descriptor();
+  if (out_fd >= 0 && learner != nullptr && ShareBlocksInKernel(in, out_fd)) {
+    NoteWork(size, size);
+    return 0;
   }
   static constexpr size_t kCopyBuffer = 1 << 20;
-  std::unique_ptr<char[]> buf(new char[kCopyBuffer]);
+  std::unique_ptr<char[]> buf;
   uint64_t copied = 0;
-  for (;;) {
+  for (bool kernel_may_copy = out_fd >= 0;;) {
+    if (kernel_may_copy && (learner == nullptr || learner->Decided())) {
+      learnt = learner != nullptr;
+      if (!out.Flush()) return out.Error();
+      if (const std::optional<int> result = CopyInKernel(in, out_fd, size, copied)) return *result;
+      kernel_may_copy = false;
+    }
+    if (!buf) buf.reset(new char[kCopyBuffer]);
     const ssize_t n = ::read(in, buf.get(), kCopyBuffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;

@@ -104,7 +104,7 @@ TextForm TextFormDetector::Form() const {
 }
 
 void FileFormDetector::Feed(std::string_view bytes) {
-  if (text_ended_ || text_.Decided()) return;
+  if (Decided()) return;
   const size_t end_mark = bytes.find('\x1A');
   text_.Feed(bytes.substr(0, end_mark));
   text_ended_ = end_mark != std::string_view::npos;

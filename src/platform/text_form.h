@@ -65,6 +65,8 @@ class FileFormDetector {
  public:
   void Feed(std::string_view bytes);
   TextForm Form() const { return text_.Form(); }
+  // True once no further byte can change the form.
+  bool Decided() const { return text_ended_ || text_.Decided(); }
 
  private:
   TextFormDetector text_;

@@ -198,8 +198,8 @@ TEST(CopyFileKeepTime, CopiesBytesAndStampAndLeavesDestinationAloneWhenSourceIsM
   EXPECT_EQ(ReadFile("A.BAK"), ReadFile("a.txt"));
 }
 
-// The copy reads the text in pieces of a megabyte: what decides the form may lie in any of them,
-// or after the 0x1A that ends the text.
+// The copy reads the text in pieces of a megabyte until its form is known: what decides the form
+// may lie in any of them, or after the 0x1A that ends the text.
 TEST(CopyFileKeepTime, LearnsTheFormOfTheTextItCopiesAsAReadingWould) {
   const std::string megabyte(1 << 20, 'a');
   const std::string texts[] = {
@@ -214,6 +214,9 @@ TEST(CopyFileKeepTime, LearnsTheFormOfTheTextItCopiesAsAReadingWould) {
       megabyte.substr(1) + "\xC3\xA9\n",  // a character across two pieces
       "\xC3\xA9\n" + megabyte + "\xFF",
       megabyte + "\n\x1A" + megabyte + "\r\xFF",
+      // Known for DOS text at its first piece or a later one: the rest is copied another way.
+      "riga\r\n\x82" + megabyte + "\n\xC3\xA9" + megabyte,
+      megabyte + "\r\n\x82" + megabyte + "\n\xC3\xA9" + megabyte + "z",
   };
   for (const std::string& text : texts) {
     TempDir dir;
