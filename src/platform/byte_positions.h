@@ -132,4 +132,27 @@ class BytePositions : public MarkedPositions<SpanMarks<EqualBytes>> {
       : MarkedPositions(span.size(), SpanMarks<EqualBytes>{span, EqualBytes{byte}}) {}
 };
 
+// The places of the carriage returns that no line feed follows: in DOS text, where every line
+// ends with both, a pass over a span seldom stops. A carriage return last in the span, whose next
+// byte is not known, counts among them.
+class LoneCarriageReturns {
+ public:
+  explicit LoneCarriageReturns(std::string_view span) : positions_(span.size(), Marks{span}) {}
+  size_t From(size_t from) { return positions_.From(from); }
+
+ private:
+  struct Marks {
+    std::string_view span;
+    uint64_t operator()(size_t block) const {
+      if (block + 65 <= span.size()) return Lone(span.data() + block);  // the byte after the block too
+      const size_t left = span.size() - block;
+      char tail[65] = {};
+      std::memcpy(tail, span.data() + block, left);
+      return Lone(tail) & (left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1);
+    }
+    static uint64_t Lone(const char* p) { return BytesEqualMask64(p, '\r') & ~BytesEqualMask64(p + 1, '\n'); }
+  };
+  MarkedPositions<Marks> positions_;
+};
+
 }  // namespace zorva

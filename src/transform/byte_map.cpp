@@ -248,9 +248,9 @@ void MapCharsByLines(TextReader& in, TextWriter& out, ByteTable table) {
 void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table) {
   table['\r'] = '\r';
   const TableReach reach = ReachOf(table);
-  MapSpansByLines(in, out, [&table, &reach](std::string_view span, char* converted) {
-    ConvertSpan(span, table, reach, converted);
-  });
+  MapSpansByLines(
+      in, out, [&table, &reach](std::string_view span, char* converted) { ConvertSpan(span, table, reach, converted); },
+      table['\n'] == '\n' ? LineFeeds::kKept : LineFeeds::kMapped);
 }
 
 }  // namespace zorva

@@ -28,12 +28,19 @@ void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table);
 // that are no UTF-8, pass as they are. A carriage return is never changed, as above.
 void MapCharsByLines(TextReader& in, TextWriter& out, ByteTable table);
 
+// What a converter does to line feeds.
+enum class LineFeeds {
+  kKept,    // it never changes one
+  kMapped,  // it may: those of line ends are put back
+};
+
 // The same with the bytes of each buffered span mapped by convert(span, out), which writes
 // span.size() bytes to `out` and leaves every carriage return as it is (a text of line feeds:
-// its line feeds are put back as they were). The converter is a
-// template argument, so that its loop is compiled into the pass over each span.
+// its line feeds are put back as they were; in DOS text, those after carriage returns, unless
+// the converter keeps them all). The converter is a template argument, so that its loop is
+// compiled into the pass over each span.
 template <typename Convert>
-void MapSpansByLines(TextReader& in, TextWriter& out, Convert convert) {
+void MapSpansByLines(TextReader& in, TextWriter& out, Convert convert, LineFeeds line_feeds) {
   std::unique_ptr<char[]> buffer(new char[TextReader::kBufferSize]);
   char* const converted = buffer.get();
   if (in.Form().line_ends == LineEnds::kLineFeed) {
@@ -41,8 +48,10 @@ void MapSpansByLines(TextReader& in, TextWriter& out, Convert convert) {
     bool line_open = false;
     for (std::string_view span; !(span = in.Ahead()).empty(); in.Skip(span.size())) {
       convert(span, converted);
-      BytePositions feeds(span, '\n');
-      for (size_t i = feeds.From(0); i < span.size(); i = feeds.From(i + 1)) converted[i] = '\n';
+      if (line_feeds == LineFeeds::kMapped) {
+        BytePositions feeds(span, '\n');
+        for (size_t i = feeds.From(0); i < span.size(); i = feeds.From(i + 1)) converted[i] = '\n';
+      }
       out.Write(std::string_view(converted, span.size()));
       line_open = span.back() != '\n';
     }
@@ -62,16 +71,18 @@ void MapSpansByLines(TextReader& in, TextWriter& out, Convert convert) {
         out.Write("\n");
       }
     }
-    size_t written = 0;
-    BytePositions returns(span, '\r');
-    for (size_t i = returns.From(0); i + 1 < n; i = returns.From(i + 1)) {
-      if (span[i + 1] == '\n') {
-        converted[i + 1] = '\n';
-      } else {
-        out.Write(std::string_view(converted + written, i + 1 - written));
-        out.Write("\n");
-        written = i + 1;
+    if (line_feeds == LineFeeds::kMapped) {
+      BytePositions returns(span, '\r');
+      for (size_t i = returns.From(0); i + 1 < n; i = returns.From(i + 1)) {
+        if (span[i + 1] == '\n') converted[i + 1] = '\n';
       }
+    }
+    size_t written = 0;
+    LoneCarriageReturns lone(span);
+    for (size_t i = lone.From(0); i + 1 < n; i = lone.From(i + 1)) {
+      out.Write(std::string_view(converted + written, i + 1 - written));
+      out.Write("\n");
+      written = i + 1;
     }
     out.Write(std::string_view(converted + written, n - written));
     const bool ends_line_end = span[n - 1] == '\n' && (n > 1 ? span[n - 2] == '\r' : after_cr);

@@ -30,7 +30,7 @@ void MapCase(TextReader& in, TextWriter& out, char first, int shift) {
       const char c = span[i];
       converted[i] = static_cast<char>(c + (static_cast<unsigned char>(c - first) < 26 ? shift : 0));
     }
-  });
+  }, LineFeeds::kKept);
 }
 
 // Copies the 64 bytes at `from` to `to`, bit 5 cleared in those marked in `marks`. Spread into a
@@ -174,7 +174,7 @@ void LowerCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'A', 32); }
 
 void UpperCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'a', -32); }
 
-void CapitalizeLineStarts(TextReader& in, TextWriter& out) { MapSpansByLines(in, out, LineStartCapitals(in.Form())); }
+void CapitalizeLineStarts(TextReader& in, TextWriter& out) { MapSpansByLines(in, out, LineStartCapitals(in.Form()), LineFeeds::kKept); }
 
 void DeleteEmptyLines(TextReader& in, TextWriter& out) {
   EmptyLineFilter rule;
@@ -184,7 +184,7 @@ void DeleteEmptyLines(TextReader& in, TextWriter& out) {
 }
 
 void CapitalizeSentences(TextReader& in, TextWriter& out) {
-  MapSpansByLines(in, out, SentenceCapitals(in.Form().line_ends));
+  MapSpansByLines(in, out, SentenceCapitals(in.Form().line_ends), LineFeeds::kKept);
 }
 
 }  // namespace zorva
