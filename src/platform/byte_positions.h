@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace zorva {
 
@@ -65,6 +68,30 @@ inline uint64_t AsciiLettersMask64(const char* p) {
 #endif
   return mask;
 }
+
+#if defined(__x86_64__)
+// The same masks by one 64-byte vector, for code built for AVX-512BW (ZORVA_MASKS_512_CODE, or
+// called from a function built with ZORVA_MASKS_512_TARGET) and run where the processor has it
+// (MaskVectorsAvailable(MaskVectors::k64)).
+#define ZORVA_MASKS_512 1
+#define ZORVA_MASKS_512_TARGET "avx512f,avx512bw"
+#define ZORVA_MASKS_512_CODE inline __attribute__((target(ZORVA_MASKS_512_TARGET)))
+
+ZORVA_MASKS_512_CODE uint64_t BytesEqualMask512(const char* p, char b) {
+  return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(b));
+}
+
+template <char... bytes>
+ZORVA_MASKS_512_CODE uint64_t BytesAmongMask512(const char* p) {
+  const __m512i lane = _mm512_loadu_si512(p);
+  return (_mm512_cmpeq_epi8_mask(lane, _mm512_set1_epi8(bytes)) | ...);
+}
+
+ZORVA_MASKS_512_CODE uint64_t AsciiLettersMask512(const char* p) {
+  const __m512i folded = _mm512_or_si512(_mm512_loadu_si512(p), _mm512_set1_epi8(0x20));
+  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(folded, _mm512_set1_epi8('a')), _mm512_set1_epi8(26));
+}
+#endif
 
 // The places of marked bytes among the first `size` of a text: block_marks(b) gives the marks of
 // the 64 bytes from b on (b a multiple of 64 below size), bit i for byte b + i, none past size.

@@ -9,6 +9,7 @@
 #endif
 
 #include "frame/line_operation.h"
+#include "platform/byte_masks.h"
 #include "platform/byte_positions.h"
 #include "platform/text.h"
 #include "transform/byte_map.h"
@@ -54,43 +55,83 @@ void ClearMarkedBit5(const char* from, uint64_t marks, char* to) {
 #endif
 }
 
+// What SentenceCapitals does with a block of 64 bytes, by 16-byte vectors.
+struct NarrowBlocks {
+  static uint64_t Letters(const char* p) { return AsciiLettersMask64(p); }
+  static uint64_t SentenceEnds(const char* p) { return SentenceEndsMask64{}(p); }
+  static uint64_t Equal(const char* p, char b) { return BytesEqualMask64(p, b); }
+  static void ClearBit5(const char* from, uint64_t marks, char* to) { ClearMarkedBit5(from, marks, to); }
+};
+
+#if ZORVA_MASKS_512
+// The same by one 64-byte vector, for code built for AVX-512BW.
+struct WideBlocks {
+  ZORVA_MASKS_512_CODE static uint64_t Letters(const char* p) { return AsciiLettersMask512(p); }
+  ZORVA_MASKS_512_CODE static uint64_t SentenceEnds(const char* p) { return BytesAmongMask512<'!', '.', '?'>(p); }
+  ZORVA_MASKS_512_CODE static uint64_t Equal(const char* p, char b) { return BytesEqualMask512(p, b); }
+  ZORVA_MASKS_512_CODE static void ClearBit5(const char* from, uint64_t marks, char* to) {
+    const __m512i bytes = _mm512_loadu_si512(from);
+    _mm512_storeu_si512(to, _mm512_mask_blend_epi8(marks, bytes, _mm512_and_si512(bytes, _mm512_set1_epi8(~0x20))));
+  }
+};
+#endif
+
 // The letters a capital is due on, 64 bytes at a time: a capital falls due at each sentence end
 // and at each empty line, and is given to the next letter. Taking a non-letter as a 1 bit, the
 // addition of the due places runs a carry along the non-letters from each due place to the next
 // letter, where it stops and leaves a 1: exactly the letters that get a capital. A carry out of
-// the block is a capital still due.
+// the block is a capital still due. The blocks are looked at with the widest vectors the
+// processor has, or those given (a test runs each).
 class SentenceCapitals {
  public:
-  explicit SentenceCapitals(LineEnds line_ends) : line_feeds_(line_ends == LineEnds::kLineFeed) {}
+  SentenceCapitals(LineEnds line_ends, MaskVectors vectors)
+      : line_feeds_(line_ends == LineEnds::kLineFeed),
+        wide_(vectors == MaskVectors::k64 && MaskVectorsAvailable(MaskVectors::k64)) {}
 
   void operator()(std::string_view span, char* converted) {
+#if ZORVA_MASKS_512
+    if (wide_) return CapitalizeWide(span, converted);
+#endif
+    Capitalize<NarrowBlocks>(span, converted);
+  }
+
+ private:
+#if ZORVA_MASKS_512
+  __attribute__((target(ZORVA_MASKS_512_TARGET), flatten)) void CapitalizeWide(std::string_view span, char* converted) {
+    Capitalize<WideBlocks>(span, converted);
+  }
+#endif
+
+  template <typename Blocks>
+  [[gnu::always_inline]] void Capitalize(std::string_view span, char* converted) {
     size_t at = 0;
-    for (; at + 64 <= span.size(); at += 64) Capitalize(span.data() + at, 64, converted + at);
+    for (; at + 64 <= span.size(); at += 64) CapitalizeBlock<Blocks>(span.data() + at, 64, converted + at);
     if (at < span.size()) {
       char tail[64] = {};  // bytes 0: neither letters nor due places, they only pass a carry on
       span.copy(tail, span.size() - at, at);
-      Capitalize(tail, span.size() - at, tail);
+      CapitalizeBlock<Blocks>(tail, span.size() - at, tail);
       std::memcpy(converted + at, tail, span.size() - at);
     }
   }
 
- private:
   // Writes the 64 bytes at `block` to `converted`, with their capitals; the first `size` of them
   // are the text's.
-  void Capitalize(const char* block, size_t size, char* converted) {
-    const uint64_t letters = AsciiLettersMask64(block);
-    const uint64_t due = SentenceEndsMask64{}(block) | EmptyLineEnds(block, size - 1);
+  template <typename Blocks>
+  [[gnu::always_inline]] void CapitalizeBlock(const char* block, size_t size, char* converted) {
+    const uint64_t letters = Blocks::Letters(block);
+    const uint64_t due = Blocks::SentenceEnds(block) | EmptyLineEnds<Blocks>(block, size - 1);
     uint64_t carried;
     const bool carry_out = __builtin_add_overflow(~letters, due, &carried);
     const bool carry_in_out = __builtin_add_overflow(carried, uint64_t{capital_due_}, &carried);
     capital_due_ = carry_out || carry_in_out;
-    ClearMarkedBit5(block, carried & letters, converted);  // a small letter's capital, or the capital itself
+    Blocks::ClearBit5(block, carried & letters, converted);  // a small letter's capital, or the capital itself
   }
 
   // The places of the line ends that close an empty line: a line end right after another. `last`
   // is the place of the block's last byte of text.
-  uint64_t EmptyLineEnds(const char* block, size_t last) {
-    const uint64_t feeds = BytesEqualMask64(block, '\n');
+  template <typename Blocks>
+  [[gnu::always_inline]] uint64_t EmptyLineEnds(const char* block, size_t last) {
+    const uint64_t feeds = Blocks::Equal(block, '\n');
     if (line_feeds_) {
       const uint64_t empty = feeds & (feeds << 1 | after_line_end_);
       after_line_end_ = (feeds >> last) & 1;
@@ -98,7 +139,7 @@ class SentenceCapitals {
     }
     // A carriage return ends a line, with the line feed after it if there is one; a lone line
     // feed is a byte of its line. A carriage return right after a line end ends an empty line.
-    const uint64_t returns = BytesEqualMask64(block, '\r');
+    const uint64_t returns = Blocks::Equal(block, '\r');
     const uint64_t after_returns = returns << 1 | after_return_;
     const uint64_t whole_ends = feeds & after_returns;  // line feeds that close a line end
     const uint64_t empty = returns & (after_returns | whole_ends << 1 | after_line_end_);
@@ -108,6 +149,7 @@ class SentenceCapitals {
   }
 
   bool line_feeds_;
+  bool wide_;
   bool capital_due_ = true;
   // What the text before the block ends with: a whole line end (true at the start, which is the
   // start of a line too), or a carriage return whose line feed may follow.
@@ -183,8 +225,10 @@ void DeleteEmptyLines(TextReader& in, TextWriter& out) {
   });
 }
 
-void CapitalizeSentences(TextReader& in, TextWriter& out) {
-  MapSpansByLines(in, out, SentenceCapitals(in.Form().line_ends), LineFeeds::kKept);
+void CapitalizeSentences(TextReader& in, TextWriter& out) { CapitalizeSentencesWith(WidestMaskVectors(), in, out); }
+
+void CapitalizeSentencesWith(MaskVectors vectors, TextReader& in, TextWriter& out) {
+  MapSpansByLines(in, out, SentenceCapitals(in.Form().line_ends, vectors), LineFeeds::kKept);
 }
 
 }  // namespace zorva

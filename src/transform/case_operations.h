@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_masks.h"
 #include "platform/byte_positions.h"
 #include "platform/text.h"
 #include "platform/text_reader.h"
@@ -25,6 +26,9 @@ void UpperCase(TextReader& in, TextWriter& out);             // '2'
 void CapitalizeLineStarts(TextReader& in, TextWriter& out);  // '3'
 void DeleteEmptyLines(TextReader& in, TextWriter& out);      // '4'
 void CapitalizeSentences(TextReader& in, TextWriter& out);   // '5'
+// The same, the bytes looked at with the vectors given where the processor has them (a test runs
+// each way).
+void CapitalizeSentencesWith(MaskVectors vectors, TextReader& in, TextWriter& out);
 
 // The rules on one chunk, with the flags they carry from chunk to chunk.
 struct EmptyLineFilter {

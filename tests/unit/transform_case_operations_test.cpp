@@ -108,7 +108,8 @@ std::string TextOfPieces(uint32_t seed, size_t size, const std::vector<std::stri
 // (lone carriage returns and line feeds, empty lines), and texts of long lines with few letters,
 // whose first letter falls on either side of the 220th character; in each form.
 void ExpectSameAsByChunks(const testing::FormFilter& fast, const testing::FormFilter& by_chunks) {
-  const std::vector<std::string> dense = {"a", "a", "a", "B", " ", " ", ".", "\r", "\n", "\r\n", "\x82", "x"};
+  const std::vector<std::string> dense = {"a", "a", "a", "B", " ", " ", ".", "\r", "\n", "\r\n", "\x82", "x",
+                                          "z", "Z", "@", "[", "`", "{"};  // the letters' bounds, and the bytes beside them
   std::vector<std::string> sparse_pieces(300, "1");
   sparse_pieces.insert(sparse_pieces.end(), {"a", "\r\n", ".", " ", "\x82", "\x8A\x8A"});
   const std::vector<std::string>& sparse = sparse_pieces;
@@ -131,8 +132,14 @@ void ExpectSameAsByChunks(const testing::FormFilter& fast, const testing::FormFi
   }
 }
 
+// By each width of vectors the processor has.
 TEST(CaseOperations, CapitalsAfterSentenceEndsAgreeWithTheRuleOnChunks) {
-  ExpectSameAsByChunks(CapitalizeSentences, SentenceCapitalsByChunks);
+  for (const MaskVectors vectors : {MaskVectors::k16, MaskVectors::k64}) {
+    if (!MaskVectorsAvailable(vectors)) continue;
+    SCOPED_TRACE(static_cast<int>(vectors));
+    ExpectSameAsByChunks([vectors](TextReader& in, TextWriter& out) { CapitalizeSentencesWith(vectors, in, out); },
+                         SentenceCapitalsByChunks);
+  }
 }
 
 TEST(CaseOperations, CapitalsAtLineStartsAgreeWithTheRuleOnChunks) {
