@@ -45,6 +45,34 @@ TableReach ReachOf(const ByteTable& table) {
   return reach;
 }
 
+#if ZORVA_PAIR_BLOCKS
+#define ZORVA_TABLE_LOOKUP_TARGET "avx512f,avx512bw,avx512vbmi"
+
+// Whether the processor looks up 64 bytes at once in a table of 128 (AVX-512 VBMI).
+bool TableLookupAvailable() {
+  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512vbmi");
+  return available;
+}
+
+// The bytes of the span through the table into `converted`, 64 at a time: each looked up in both
+// halves of the table, the half its top bit names taken. No byte is looked at on its own, however
+// many the table changes.
+__attribute__((target(ZORVA_TABLE_LOOKUP_TARGET))) void ConvertSpanByVectors(std::string_view span, const ByteTable& table,
+                                                                               char* converted) {
+  const __m512i quarter0 = _mm512_loadu_si512(table.data()), quarter1 = _mm512_loadu_si512(table.data() + 64);
+  const __m512i quarter2 = _mm512_loadu_si512(table.data() + 128), quarter3 = _mm512_loadu_si512(table.data() + 192);
+  for (size_t at = 0; at < span.size(); at += 64) {
+    const size_t left = span.size() - at;
+    const __mmask64 here = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+    const __m512i bytes = _mm512_maskz_loadu_epi8(here, span.data() + at);
+    const __m512i low = _mm512_permutex2var_epi8(quarter0, bytes, quarter1);  // by the low seven bits
+    const __m512i high = _mm512_permutex2var_epi8(quarter2, bytes, quarter3);
+    _mm512_mask_storeu_epi8(converted + at, here, _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high));
+  }
+}
+#endif
+
 // The bytes of the span through the table into `converted`, eight at a time where the table
 // changes only bytes from 0x80 up: the bytes below the lowest one it changes are never looked at.
 void ConvertSpan(std::string_view span, const ByteTable& table, const TableReach& reach, char* converted) {
@@ -245,12 +273,23 @@ void MapCharsByLines(TextReader& in, TextWriter& out, ByteTable table) {
   }
 }
 
-void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table) {
+void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table, MaskVectors vectors) {
   table['\r'] = '\r';
+  const LineFeeds line_feeds = table['\n'] == '\n' ? LineFeeds::kKept : LineFeeds::kMapped;
+#if ZORVA_PAIR_BLOCKS
+  if (vectors == MaskVectors::k64 && TableLookupAvailable()) {
+    MapSpansByLines(
+        in, out, [&table](std::string_view span, char* converted) { ConvertSpanByVectors(span, table, converted); },
+        line_feeds);
+    return;
+  }
+#else
+  (void)vectors;
+#endif
   const TableReach reach = ReachOf(table);
   MapSpansByLines(
       in, out, [&table, &reach](std::string_view span, char* converted) { ConvertSpan(span, table, reach, converted); },
-      table['\n'] == '\n' ? LineFeeds::kKept : LineFeeds::kMapped);
+      line_feeds);
 }
 
 }  // namespace zorva

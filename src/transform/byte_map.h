@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/byte_masks.h"
 #include "platform/byte_positions.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
@@ -21,7 +22,8 @@ ByteTable IdentityTable();
 // The text through the table, line by line: each line's bytes are mapped and it ends with
 // carriage return and line feed; a line feed right after a carriage return belongs to the line
 // end and is never mapped, a lone one is a byte of the line.
-void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table);
+// The bytes are looked up 64 at a time where `vectors` is k64 and the processor can.
+void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table, MaskVectors vectors = WidestMaskVectors());
 
 // The same for a UTF-8 text: each character that is a code page 437 byte the table changes
 // becomes the UTF-8 of the byte it is changed into; characters code page 437 lacks, and bytes

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/line_operation.h"
+#include "platform/byte_masks.h"
+#include "transform/byte_map.h"
 #include "platform/dos_text.h"
 #include "filter_run.h"
 #include "dos_lines.h"
@@ -110,6 +112,24 @@ TEST(ConvertCharacters, ConvertsEveryLineOfATextOfSeveralBuffers) {
       expected += line + "\r\n";
     }
     EXPECT_TRUE(ConvertedBy(text, c.from, c.to) == expected) << c.from;
+  }
+}
+
+// Every byte value at every place of a block, across buffers, through tables that change bytes
+// above 0x80 only, bytes below it, and the line feed: the lookup of 64 bytes at once gives what the
+// byte-by-byte way gives.
+TEST(ConvertCharacters, EveryWayOfLookingUpGivesTheSameText) {
+  std::string text;
+  for (size_t i = 0; text.size() < 2 * TextReader::kBufferSize + 77; ++i) text.push_back(static_cast<char>(i * 7 % 251));
+  ByteTable high = IdentityTable(), reversed = IdentityTable(), feeds = IdentityTable();
+  for (unsigned v = 0x80; v < 256; ++v) high[v] = static_cast<char>(0x80 + (v * 13) % 128);
+  for (unsigned v = 0; v < 256; ++v) reversed[v] = static_cast<char>(255 - v);
+  feeds['\n'] = '#';
+  for (const ByteTable& table : {high, reversed, feeds}) {
+    const auto by = [&text, &table](MaskVectors vectors) {
+      return testing::Filtered(text, [&](TextReader& in, TextWriter& out) { MapBytesByLines(in, out, table, vectors); });
+    };
+    EXPECT_TRUE(by(MaskVectors::k64) == by(MaskVectors::k16));
   }
 }
 
