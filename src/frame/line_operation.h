@@ -73,6 +73,34 @@ void CutChunksInSpan(TextReader& in, Take&& take) {
   in.Skip(line);
 }
 
+// The size of the lines a span holds whole, with their line ends: a carriage return with the byte
+// after it, for a line feed may belong to it.
+inline size_t WholeLinesEnd(std::string_view span, const TextForm& form) {
+  if (form.line_ends == LineEnds::kLineFeed) {
+    const size_t last = span.rfind('\n');
+    return last == std::string_view::npos ? 0 : last + 1;
+  }
+  const size_t last = span.size() < 2 ? std::string_view::npos : span.rfind('\r', span.size() - 2);
+  return last == std::string_view::npos ? 0 : last + (span[last + 1] == '\n' ? 2 : 1);
+}
+
+// The text line by line, for a filter with a fast way over whole lines. The lines a buffered span
+// holds whole go through sweep_span(span), which writes what their chunks would give and returns
+// the size of the lines it took (from the first on, fewer when it leaves some); the line after
+// them is read chunk by chunk, as the frame reads a file, and each chunk goes to
+// convert_chunk(chunk, ended), which writes what it gives.
+template <typename SweepSpan, typename ConvertChunk>
+void SweepOrReadLines(TextReader& in, SweepSpan sweep_span, ConvertChunk convert_chunk) {
+  std::string chunk;
+  while (!in.AtEnd()) {
+    in.Skip(sweep_span(in.Ahead()));
+    for (bool ended = false; !ended && !in.AtEnd();) {
+      ReadChunk(in, chunk, ended);
+      convert_chunk(chunk, ended);
+    }
+  }
+}
+
 // Every chunk of the text, in order, to visit(piece, line_ended); the piece lasts for the call.
 template <typename Visit>
 void ForEachChunk(TextReader& in, Visit visit) {

@@ -210,6 +210,53 @@ class LineStartCapitals {
   bool after_return_ = false;
 };
 
+// The lines a span holds whole written without the empty ones, while each line end is as it will
+// be written (a carriage return and its line feed; in a text of line feeds, a line feed): runs of
+// lines are copied whole, an empty line being a line end at a line start, found from the masks of
+// the line-end bytes 64 at a time. Returns the size of the lines taken: all, or up to the line of
+// the first lone carriage return, which then goes chunk by chunk.
+class EmptyLineSweep {
+ public:
+  EmptyLineSweep(const TextForm& form, TextWriter& out) : form_(form), out_(out) {}
+
+  size_t operator()(std::string_view span) {
+    size_t whole = WholeLinesEnd(span, form_);
+    const bool dos = form_.line_ends == LineEnds::kCarriageReturn;
+    if (dos) {
+      LoneCarriageReturns lone(span.substr(0, whole));
+      if (const size_t first_lone = lone.From(0); first_lone < whole) {
+        const size_t end_before = first_lone == 0 ? std::string_view::npos : span.rfind('\r', first_lone - 1);
+        whole = end_before == std::string_view::npos ? 0 : end_before + 2;
+      }
+    }
+    masks_.Find(span.substr(0, whole));
+    const size_t end_size = dos ? 2 : 1;
+    // The line ends before each block's bytes (bits 63 and 62 of the block before): the span starts
+    // a line, as if a whole line end came just before it.
+    uint64_t returns_before = uint64_t{1} << 62, feeds_before = uint64_t{1} << 63;
+    size_t copied = 0;
+    for (size_t block = 0; block < whole; block += 64) {
+      const uint64_t returns = masks_.Word(0, block / 64), feeds = masks_.Word(1, block / 64);
+      const uint64_t feeds_after = feeds << 1 | feeds_before >> 63;
+      const uint64_t line_starts = dos ? feeds_after & (returns << 2 | returns_before >> 62) : feeds_after;
+      for (uint64_t empty = (dos ? returns : feeds) & line_starts; empty != 0; empty &= empty - 1) {
+        const size_t at = block + static_cast<size_t>(std::countr_zero(empty));
+        out_.Write(span.substr(copied, at - copied));
+        copied = at + end_size;
+      }
+      returns_before = returns;
+      feeds_before = feeds;
+    }
+    out_.Write(span.substr(copied, whole - copied));
+    return whole;
+  }
+
+ private:
+  TextForm form_;
+  TextWriter& out_;
+  SpanByteMasks<2> masks_{{'\r', '\n'}};
+};
+
 }  // namespace
 
 void LowerCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'A', 32); }
@@ -220,7 +267,7 @@ void CapitalizeLineStarts(TextReader& in, TextWriter& out) { MapSpansByLines(in,
 
 void DeleteEmptyLines(TextReader& in, TextWriter& out) {
   EmptyLineFilter rule;
-  ForEachChunk(in, [&rule, &out](std::string_view chunk, bool line_ended) {
+  SweepOrReadLines(in, EmptyLineSweep(in.Form(), out), [&rule, &out](std::string_view chunk, bool line_ended) {
     if (rule.Keep(chunk, line_ended)) WriteChunk(out, chunk, line_ended);
   });
 }

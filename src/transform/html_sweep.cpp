@@ -19,17 +19,6 @@
 namespace zorva {
 namespace {
 
-// The size of the lines a span holds whole, with their line ends: a carriage return with the byte
-// after it, for a line feed may belong to it.
-size_t WholeLinesEnd(std::string_view span, const TextForm& form) {
-  if (form.line_ends == LineEnds::kLineFeed) {
-    const size_t last = span.rfind('\n');
-    return last == std::string_view::npos ? 0 : last + 1;
-  }
-  const size_t last = span.size() < 2 ? std::string_view::npos : span.rfind('\r', span.size() - 2);
-  return last == std::string_view::npos ? 0 : last + (span[last + 1] == '\n' ? 2 : 1);
-}
-
 // The new text of the lines of a span, built straight in the writer's buffer where it lends room,
 // and otherwise in a buffer of its own that goes to the writer when full. What is built stays
 // until kept, so that a line can be taken back; the room has some bytes to spare past its end,

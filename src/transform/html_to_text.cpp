@@ -327,29 +327,13 @@ void HtmlPass::Apply(std::string& piece, bool line_ended) {
 
 namespace {
 
-// The text line by line. The lines a buffered span holds whole go through sweep_span(span), which
-// writes what their chunks would give and returns the size of those lines; a line whose end the
-// span does not hold yet is read chunk by chunk, as the frame reads a file, and each chunk goes
-// to convert_chunk(chunk, ended), which writes what it gives.
-template <typename SweepSpan, typename ConvertChunk>
-void ConvertLines(TextReader& in, SweepSpan sweep_span, ConvertChunk convert_chunk) {
-  std::string chunk;
-  while (!in.AtEnd()) {
-    in.Skip(sweep_span(in.Ahead()));
-    for (bool ended = false; !ended && !in.AtEnd();) {
-      ReadChunk(in, chunk, ended);
-      convert_chunk(chunk, ended);
-    }
-  }
-}
-
 }  // namespace
 
 void RemoveTags(TextReader& in, TextWriter& out) {
   const TextForm form = in.Form();
   HtmlPass tags(HtmlPass::Kind::kTags, form.encoding);
   HtmlSweep sweep(form, nullptr, out);
-  ConvertLines(
+  SweepOrReadLines(
       in, [&sweep](std::string_view span) { return sweep.Sweep(span); },
       [&](std::string& chunk, bool line_ended) {
         tags.Apply(chunk, line_ended);
@@ -371,7 +355,7 @@ void RemoveTagsAndReplaceEntities(TextReader& in, TextWriter& out) {
     entities.Apply(chunk, line_ended);
     WriteChunk(out, chunk, line_ended);
   };
-  ConvertLines(
+  SweepOrReadLines(
       in, [&sweep](std::string_view span) { return sweep.Sweep(span); },
       [&](std::string& chunk, bool line_ended) {
         tags.Apply(chunk, line_ended);

@@ -95,6 +95,14 @@ void LineStartCapitalsByChunks(TextReader& in, TextWriter& out) {
   });
 }
 
+// The empty lines dropped as a rule on chunks: an empty chunk after a line end.
+void EmptyLinesByChunks(TextReader& in, TextWriter& out) {
+  EmptyLineFilter rule;
+  ForEachChunk(in, [&rule, &out](std::string_view chunk, bool line_ended) {
+    if (rule.Keep(chunk, line_ended)) WriteChunk(out, chunk, line_ended);
+  });
+}
+
 // A text of `size` bytes or a few more, of pieces drawn from `pieces`.
 std::string TextOfPieces(uint32_t seed, size_t size, const std::vector<std::string>& pieces) {
   std::mt19937 rng(seed);
@@ -141,6 +149,8 @@ TEST(CaseOperations, CapitalsAfterSentenceEndsAgreeWithTheRuleOnChunks) {
                          SentenceCapitalsByChunks);
   }
 }
+
+TEST(CaseOperations, EmptyLinesGoAsByTheRuleOnChunks) { ExpectSameAsByChunks(DeleteEmptyLines, EmptyLinesByChunks); }
 
 TEST(CaseOperations, CapitalsAtLineStartsAgreeWithTheRuleOnChunks) {
   ExpectSameAsByChunks(CapitalizeLineStarts, LineStartCapitalsByChunks);
