@@ -157,6 +157,88 @@ class SentenceCapitals {
   bool after_return_ = false;
 };
 
+// The capital at each line start of a code page 437 text, 64 bytes at a time: as for sentences,
+// a carry runs from each line end to the next letter, which gets the capital when it lies among
+// the first 220 bytes of its line. Only the block's first capital can have its line start before
+// the block (any other has a line end between it and the one before); that start is kept as the
+// place of the last line start seen.
+class LineStartCapitalsByBlocks {
+ public:
+  LineStartCapitalsByBlocks(LineEnds line_ends, MaskVectors vectors)
+      : line_feeds_(line_ends == LineEnds::kLineFeed),
+        wide_(vectors == MaskVectors::k64 && MaskVectorsAvailable(MaskVectors::k64)) {}
+
+  void operator()(std::string_view span, char* converted) {
+#if ZORVA_MASKS_512
+    if (wide_) return CapitalizeWide(span, converted);
+#endif
+    Capitalize<NarrowBlocks>(span, converted);
+  }
+
+ private:
+#if ZORVA_MASKS_512
+  __attribute__((target(ZORVA_MASKS_512_TARGET), flatten)) void CapitalizeWide(std::string_view span, char* converted) {
+    Capitalize<WideBlocks>(span, converted);
+  }
+#endif
+
+  template <typename Blocks>
+  [[gnu::always_inline]] void Capitalize(std::string_view span, char* converted) {
+    size_t at = 0;
+    for (; at + 64 <= span.size(); at += 64) CapitalizeBlock<Blocks>(span.data() + at, 64, offset_ + at, converted + at);
+    if (at < span.size()) {
+      char tail[64] = {};  // bytes 0: neither letters nor line ends
+      span.copy(tail, span.size() - at, at);
+      CapitalizeBlock<Blocks>(tail, span.size() - at, offset_ + at, tail);
+      std::memcpy(converted + at, tail, span.size() - at);
+    }
+    offset_ += span.size();
+  }
+
+  // Writes the 64 bytes at `block` to `converted`, with their capitals; the first `size` of them
+  // are the text's, from its byte `text_at` on.
+  template <typename Blocks>
+  [[gnu::always_inline]] void CapitalizeBlock(const char* block, size_t size, size_t text_at, char* converted) {
+    const uint64_t letters = Blocks::Letters(block);
+    const uint64_t feeds = Blocks::Equal(block, '\n');
+    const uint64_t valid = size == 64 ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
+    uint64_t ends = feeds, starts;
+    if (line_feeds_) {
+      starts = feeds << 1 | end_before_;
+      end_before_ = feeds >> (size - 1) & 1;
+    } else {
+      // After a carriage return, or after the line feed that follows one.
+      ends = Blocks::Equal(block, '\r');
+      const uint64_t after_return = ends << 1 | end_before_;
+      const uint64_t return_feeds = after_return & feeds;
+      starts = (after_return & ~feeds) | return_feeds << 1 | feed_of_return_before_;
+      end_before_ = ends >> (size - 1) & 1;
+      feed_of_return_before_ = return_feeds >> (size - 1) & 1;
+    }
+    starts &= valid;
+    uint64_t carried;
+    const bool carry_out = __builtin_add_overflow(~letters, ends, &carried);
+    const bool carry_in_out = __builtin_add_overflow(carried, uint64_t{capital_due_}, &carried);
+    capital_due_ = carry_out || carry_in_out;
+    uint64_t capitals = carried & letters & valid;
+    const uint64_t first = capitals & -capitals;
+    if (first != 0 && (starts & ((first << 1) - 1)) == 0 &&
+        text_at + static_cast<size_t>(std::countr_zero(first)) - last_start_ >= kChunkBytes) {
+      capitals &= ~first;  // past the first 220 bytes of its line
+    }
+    if (starts != 0) last_start_ = text_at + 63 - static_cast<size_t>(std::countl_zero(starts));
+    Blocks::ClearBit5(block, capitals, converted);
+  }
+
+  bool line_feeds_;
+  bool wide_;
+  bool capital_due_ = true;  // the text starts a line
+  uint64_t end_before_ = 0;  // the byte before the block ends a line (a carriage return, or a line feed)
+  uint64_t feed_of_return_before_ = 0;  // it is the line feed after a carriage return
+  size_t offset_ = 0;      // the text before the span
+  size_t last_start_ = 0;  // the last line start before the block, in the text
+};
+
 struct AsciiLetters {
   uint64_t operator()(const char* p) const { return AsciiLettersMask64(p); }
 };
@@ -263,7 +345,14 @@ void LowerCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'A', 32); }
 
 void UpperCase(TextReader& in, TextWriter& out) { MapCase(in, out, 'a', -32); }
 
-void CapitalizeLineStarts(TextReader& in, TextWriter& out) { MapSpansByLines(in, out, LineStartCapitals(in.Form()), LineFeeds::kKept); }
+void CapitalizeLineStarts(TextReader& in, TextWriter& out) { CapitalizeLineStartsWith(WidestMaskVectors(), in, out); }
+
+// A UTF-8 line start counts characters, not bytes: found line by line.
+void CapitalizeLineStartsWith(MaskVectors vectors, TextReader& in, TextWriter& out) {
+  const TextForm form = in.Form();
+  if (form.IsUtf8()) return MapSpansByLines(in, out, LineStartCapitals(form), LineFeeds::kKept);
+  MapSpansByLines(in, out, LineStartCapitalsByBlocks(form.line_ends, vectors), LineFeeds::kKept);
+}
 
 void DeleteEmptyLines(TextReader& in, TextWriter& out) {
   EmptyLineFilter rule;

@@ -26,8 +26,9 @@ void UpperCase(TextReader& in, TextWriter& out);             // '2'
 void CapitalizeLineStarts(TextReader& in, TextWriter& out);  // '3'
 void DeleteEmptyLines(TextReader& in, TextWriter& out);      // '4'
 void CapitalizeSentences(TextReader& in, TextWriter& out);   // '5'
-// The same, the bytes looked at with the vectors given where the processor has them (a test runs
-// each way).
+// The same as '3' and '5', the bytes looked at with the vectors given where the processor has
+// them (a test runs each way).
+void CapitalizeLineStartsWith(MaskVectors vectors, TextReader& in, TextWriter& out);
 void CapitalizeSentencesWith(MaskVectors vectors, TextReader& in, TextWriter& out);
 
 // The rules on one chunk, with the flags they carry from chunk to chunk.

@@ -153,7 +153,12 @@ TEST(CaseOperations, CapitalsAfterSentenceEndsAgreeWithTheRuleOnChunks) {
 TEST(CaseOperations, EmptyLinesGoAsByTheRuleOnChunks) { ExpectSameAsByChunks(DeleteEmptyLines, EmptyLinesByChunks); }
 
 TEST(CaseOperations, CapitalsAtLineStartsAgreeWithTheRuleOnChunks) {
-  ExpectSameAsByChunks(CapitalizeLineStarts, LineStartCapitalsByChunks);
+  for (const MaskVectors vectors : {MaskVectors::k16, MaskVectors::k64}) {
+    if (!MaskVectorsAvailable(vectors)) continue;
+    SCOPED_TRACE(static_cast<int>(vectors));
+    ExpectSameAsByChunks([vectors](TextReader& in, TextWriter& out) { CapitalizeLineStartsWith(vectors, in, out); },
+                         LineStartCapitalsByChunks);
+  }
 }
 
 TEST(CaseOperations, RunFromTheMenuOnTheFile) {
