@@ -76,23 +76,29 @@ struct WideBlocks {
 };
 #endif
 
-// The letters a capital is due on, 64 bytes at a time: a capital falls due at each sentence end
-// and at each empty line, and is given to the next letter. Taking a non-letter as a 1 bit, the
-// addition of the due places runs a carry along the non-letters from each due place to the next
-// letter, where it stops and leaves a 1: exactly the letters that get a capital. A carry out of
-// the block is a capital still due. The blocks are looked at with the widest vectors the
-// processor has, or those given (a test runs each).
-class SentenceCapitals {
+// A converter that capitalizes the blocks of 64 bytes of each span, looking at them with the
+// widest vectors the processor has or those given (a test runs each way):
+// Derived::CapitalizeBlock<Blocks>(block, size, text_at, converted) writes the 64 bytes at `block`
+// to `converted`, the first `size` of them the text's, from its byte `text_at` on. The last,
+// shorter block of a span is read from a copy padded with zeros: neither letters nor marks, they
+// only pass a carry on.
+template <typename Derived>
+class BlockCapitals {
  public:
-  SentenceCapitals(LineEnds line_ends, MaskVectors vectors)
-      : line_feeds_(line_ends == LineEnds::kLineFeed),
-        wide_(vectors == MaskVectors::k64 && MaskVectorsAvailable(MaskVectors::k64)) {}
+  explicit BlockCapitals(MaskVectors vectors)
+      : wide_(vectors == MaskVectors::k64 && MaskVectorsAvailable(MaskVectors::k64)) {}
 
   void operator()(std::string_view span, char* converted) {
 #if ZORVA_MASKS_512
-    if (wide_) return CapitalizeWide(span, converted);
-#endif
+    if (wide_) {
+      CapitalizeWide(span, converted);
+    } else {
+      Capitalize<NarrowBlocks>(span, converted);
+    }
+#else
     Capitalize<NarrowBlocks>(span, converted);
+#endif
+    offset_ += span.size();
   }
 
  private:
@@ -104,20 +110,35 @@ class SentenceCapitals {
 
   template <typename Blocks>
   [[gnu::always_inline]] void Capitalize(std::string_view span, char* converted) {
+    Derived& blocks = static_cast<Derived&>(*this);
     size_t at = 0;
-    for (; at + 64 <= span.size(); at += 64) CapitalizeBlock<Blocks>(span.data() + at, 64, converted + at);
+    for (; at + 64 <= span.size(); at += 64) {
+      blocks.template CapitalizeBlock<Blocks>(span.data() + at, 64, offset_ + at, converted + at);
+    }
     if (at < span.size()) {
-      char tail[64] = {};  // bytes 0: neither letters nor due places, they only pass a carry on
+      char tail[64] = {};
       span.copy(tail, span.size() - at, at);
-      CapitalizeBlock<Blocks>(tail, span.size() - at, tail);
+      blocks.template CapitalizeBlock<Blocks>(tail, span.size() - at, offset_ + at, tail);
       std::memcpy(converted + at, tail, span.size() - at);
     }
   }
 
-  // Writes the 64 bytes at `block` to `converted`, with their capitals; the first `size` of them
-  // are the text's.
+  bool wide_;
+  size_t offset_ = 0;  // the text before the span
+};
+
+// The letters a capital is due on, 64 bytes at a time: a capital falls due at each sentence end
+// and at each empty line, and is given to the next letter. Taking a non-letter as a 1 bit, the
+// addition of the due places runs a carry along the non-letters from each due place to the next
+// letter, where it stops and leaves a 1: exactly the letters that get a capital. A carry out of
+// the block is a capital still due.
+class SentenceCapitals : public BlockCapitals<SentenceCapitals> {
+ public:
+  SentenceCapitals(LineEnds line_ends, MaskVectors vectors)
+      : BlockCapitals(vectors), line_feeds_(line_ends == LineEnds::kLineFeed) {}
+
   template <typename Blocks>
-  [[gnu::always_inline]] void CapitalizeBlock(const char* block, size_t size, char* converted) {
+  [[gnu::always_inline]] void CapitalizeBlock(const char* block, size_t size, size_t /*text_at*/, char* converted) {
     const uint64_t letters = Blocks::Letters(block);
     const uint64_t due = Blocks::SentenceEnds(block) | EmptyLineEnds<Blocks>(block, size - 1);
     uint64_t carried;
@@ -127,6 +148,7 @@ class SentenceCapitals {
     Blocks::ClearBit5(block, carried & letters, converted);  // a small letter's capital, or the capital itself
   }
 
+ private:
   // The places of the line ends that close an empty line: a line end right after another. `last`
   // is the place of the block's last byte of text.
   template <typename Blocks>
@@ -149,7 +171,6 @@ class SentenceCapitals {
   }
 
   bool line_feeds_;
-  bool wide_;
   bool capital_due_ = true;
   // What the text before the block ends with: a whole line end (true at the start, which is the
   // start of a line too), or a carriage return whose line feed may follow.
@@ -162,41 +183,11 @@ class SentenceCapitals {
 // the first 220 bytes of its line. Only the block's first capital can have its line start before
 // the block (any other has a line end between it and the one before); that start is kept as the
 // place of the last line start seen.
-class LineStartCapitalsByBlocks {
+class LineStartCapitalsByBlocks : public BlockCapitals<LineStartCapitalsByBlocks> {
  public:
   LineStartCapitalsByBlocks(LineEnds line_ends, MaskVectors vectors)
-      : line_feeds_(line_ends == LineEnds::kLineFeed),
-        wide_(vectors == MaskVectors::k64 && MaskVectorsAvailable(MaskVectors::k64)) {}
+      : BlockCapitals(vectors), line_feeds_(line_ends == LineEnds::kLineFeed) {}
 
-  void operator()(std::string_view span, char* converted) {
-#if ZORVA_MASKS_512
-    if (wide_) return CapitalizeWide(span, converted);
-#endif
-    Capitalize<NarrowBlocks>(span, converted);
-  }
-
- private:
-#if ZORVA_MASKS_512
-  __attribute__((target(ZORVA_MASKS_512_TARGET), flatten)) void CapitalizeWide(std::string_view span, char* converted) {
-    Capitalize<WideBlocks>(span, converted);
-  }
-#endif
-
-  template <typename Blocks>
-  [[gnu::always_inline]] void Capitalize(std::string_view span, char* converted) {
-    size_t at = 0;
-    for (; at + 64 <= span.size(); at += 64) CapitalizeBlock<Blocks>(span.data() + at, 64, offset_ + at, converted + at);
-    if (at < span.size()) {
-      char tail[64] = {};  // bytes 0: neither letters nor line ends
-      span.copy(tail, span.size() - at, at);
-      CapitalizeBlock<Blocks>(tail, span.size() - at, offset_ + at, tail);
-      std::memcpy(converted + at, tail, span.size() - at);
-    }
-    offset_ += span.size();
-  }
-
-  // Writes the 64 bytes at `block` to `converted`, with their capitals; the first `size` of them
-  // are the text's, from its byte `text_at` on.
   template <typename Blocks>
   [[gnu::always_inline]] void CapitalizeBlock(const char* block, size_t size, size_t text_at, char* converted) {
     const uint64_t letters = Blocks::Letters(block);
@@ -230,12 +221,11 @@ class LineStartCapitalsByBlocks {
     Blocks::ClearBit5(block, capitals, converted);
   }
 
+ private:
   bool line_feeds_;
-  bool wide_;
   bool capital_due_ = true;  // the text starts a line
   uint64_t end_before_ = 0;  // the byte before the block ends a line (a carriage return, or a line feed)
   uint64_t feed_of_return_before_ = 0;  // it is the line feed after a carriage return
-  size_t offset_ = 0;      // the text before the span
   size_t last_start_ = 0;  // the last line start before the block, in the text
 };
 
