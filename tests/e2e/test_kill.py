@@ -136,8 +136,15 @@ def survives_kills(keys, instants, kind, cwd):
         if os.path.exists(work_file):
             os.unlink(work_file)
         left_before = set(os.listdir(cwd))
+        old_inode = os.stat(path).st_ino
         proc = start(cwd, keys)
-        time.sleep(duration / 2)
+        # Sent once the rewrite has begun (its work file is there), not after a time: a machine
+        # busy with other tests can take longer to start the program than the timed run did.
+        began = time.monotonic()
+        while not os.path.exists(work_file) and os.stat(path).st_ino == old_inode:
+            assert proc.poll() is None, "il programma è terminato prima della fine del lavoro"
+            assert time.monotonic() - began < 120, "il lavoro non comincia"
+            time.sleep(0.001)
         proc.send_signal(sig)
         code = proc.wait(timeout=60)
         assert code == 128 + sig, (sig, code)
