@@ -89,12 +89,15 @@ void TextWriter::WriteSlow(std::string_view bytes) {
   }
   // The buffer is filled before it goes, and a long piece goes in whole buffers: every write but
   // the last has the buffer's size, so a file grows by whole pages and never writes into a page
-  // begun by the write before.
-  const size_t room = kBufferSize - len_;
-  bytes.copy(buf_.get() + len_, room);
-  len_ = kBufferSize;
-  bytes.remove_prefix(room);
-  if (!Flush()) return;
+  // begun by the write before. Whole buffers of a piece go straight from it: a filter that passes
+  // its reader's spans on as they are (most spans of most texts) costs no copy.
+  if (len_ > 0) {
+    const size_t room = kBufferSize - len_;
+    bytes.copy(buf_.get() + len_, room);
+    len_ = kBufferSize;
+    bytes.remove_prefix(room);
+    if (!Flush()) return;
+  }
   if (const size_t whole_buffers = bytes.size() - bytes.size() % kBufferSize; whole_buffers > 0) {
     if (!sink_->Write(bytes.data(), whole_buffers)) error_ = sink_->Error() ? sink_->Error() : EIO;
     written_ += whole_buffers;

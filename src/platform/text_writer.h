@@ -30,7 +30,7 @@ class TextWriter {
   void Attach(std::unique_ptr<ByteSink> sink);
 
   void Write(std::string_view bytes) {
-    if (buffered_ && len_ + bytes.size() <= kBufferSize) {
+    if (buffered_ && len_ + bytes.size() < kBufferSize) {
       bytes.copy(buf_.get() + len_, bytes.size());
       len_ += bytes.size();
       return;

@@ -325,10 +325,6 @@ void HtmlPass::Apply(std::string& piece, bool line_ended) {
   if (line_ended) scan_ended_ = false;
 }
 
-namespace {
-
-}  // namespace
-
 void RemoveTags(TextReader& in, TextWriter& out) {
   const TextForm form = in.Form();
   HtmlPass tags(HtmlPass::Kind::kTags, form.encoding);

@@ -137,6 +137,27 @@ TEST(TextWriter, SendsWholeBuffersWhateverThePiecesWritten) {
   for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i] % buffer, 0u) << "write " << i << ": " << sizes[i];
 }
 
+// A piece of whole buffers written when nothing is held goes on as it is, not through the buffer.
+TEST(TextWriter, SendsWholeBuffersOfAPieceStraightFromIt) {
+  struct Pieces : ByteSink {
+    std::vector<const char*> sent;
+    bool Write(const char* data, size_t) override {
+      sent.push_back(data);
+      return true;
+    }
+    bool Close() override { return true; }
+  };
+  auto sink = std::make_unique<Pieces>();
+  Pieces& pieces = *sink;
+  TextWriter out;
+  out.Attach(std::move(sink));
+  const std::string span(2 * TextWriter::kBufferSize, 'a');
+  out.Write(span);
+  out.Write(std::string_view(span).substr(0, TextWriter::kBufferSize));
+  ASSERT_TRUE(out.Close());
+  EXPECT_EQ(pieces.sent, (std::vector<const char*>{span.data(), span.data()}));
+}
+
 // Bytes built in the writer's own buffer arrive in their place among those written, and the
 // buffer still goes in whole: room is lent only from what is left of it (a full buffer is sent
 // first), never for more than that, nor for a sink that takes every piece at once or a writer with
