@@ -1,6 +1,7 @@
 #include "transform/squeeze_tabs_repeats.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "frame/line_operation.h"
+#include "platform/byte_masks.h"
 #include "transform/span_filters.h"
 
 namespace zorva {
@@ -126,18 +128,21 @@ void PassLongLine(TextReader& in, TextWriter& out, PreviousLine& previous, const
 
 void SqueezeRuns(TextReader& in, TextWriter& out, uint8_t b) {
   bool in_run = false;  // the text so far ends with b
+  SpanByteMasks<1> masks({static_cast<char>(b)});
   ForEachSpan(in, [&](std::string_view span) {
+    masks.Find(span);
     // A byte is dropped where it and the byte before it are both b.
-    const auto repeats = [&](uint64_t word, size_t at) {
-      const bool before = at == 0 ? in_run : span[at - 1] == static_cast<char>(b);
-      const uint64_t equal = BytesEqual(word, b);
-      return equal & ((equal << 8) | (before ? 0x80 : 0));
-    };
+    uint64_t before = in_run ? 1 : 0;
     size_t written = 0;
-    VisitMarkedBytes(span, repeats, [&](size_t i) {
-      out.Write(span.substr(written, i - written));
-      written = i + 1;
-    });
+    for (size_t block = 0; block < span.size(); block += 64) {
+      const uint64_t equal = masks.Word(0, block / 64);
+      for (uint64_t repeats = equal & (equal << 1 | before); repeats != 0; repeats &= repeats - 1) {
+        const size_t i = block + static_cast<size_t>(std::countr_zero(repeats));
+        out.Write(span.substr(written, i - written));
+        written = i + 1;
+      }
+      before = equal >> 63;
+    }
     out.Write(span.substr(written));
     in_run = span.back() == static_cast<char>(b);
   });

@@ -50,6 +50,7 @@ TEST(SqueezeRuns, EveryRunOfTheByteBecomesOne) {
       {"Y", kSpaces, "a  b   c\r\n", "a b c\r\n"},
       {"Y", kSpaces, "  rientro", " rientro"},  // bytes are copied as they are: no line end is added
       {"Y", kSpaces, "x" + many + "y" + many, "x y "},
+      {"Y", kSpaces, std::string(63, 'a') + "  b", std::string(63, 'a') + " b"},  // a run of two across 64 bytes
       {"Y", kSpaces, "a\t\tb  \r\n  \r\n", "a\t\tb \r\n \r\n"},  // tabs are no spaces
       {"Y", kSpaces, "a  b\x1A  c", "a b"},
       {"U", kReturns, "a\r\r\nb\r\r\r", "a\r\nb\r"},
