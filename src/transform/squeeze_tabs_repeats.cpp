@@ -164,12 +164,19 @@ TabSettings AskTabSettings(const TabSettings&) {
 
 void ExpandTabs(TextReader& in, TextWriter& out, const TabSettings& settings) {
   const std::string spaces(settings.TabSpaces, ' ');
+  SpanByteMasks<1> masks({'\t'});
   ForEachSpan(in, [&](std::string_view span) {
-    for (size_t tab; (tab = span.find('\t')) != std::string_view::npos; span.remove_prefix(tab + 1)) {
-      out.Write(span.substr(0, tab));
-      out.Write(spaces);
+    masks.Find(span);
+    size_t written = 0;
+    for (size_t block = 0; block < span.size(); block += 64) {
+      for (uint64_t tabs = masks.Word(0, block / 64); tabs != 0; tabs &= tabs - 1) {
+        const size_t tab = block + static_cast<size_t>(std::countr_zero(tabs));
+        out.Write(span.substr(written, tab - written));
+        out.Write(spaces);
+        written = tab + 1;
+      }
     }
-    out.Write(span);
+    out.Write(span.substr(written));
   });
 }
 

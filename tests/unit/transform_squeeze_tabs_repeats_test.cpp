@@ -75,6 +75,17 @@ TEST(ExpandTabs, EachTabBecomesTheAskedNumberOfSpaces) {
   });
 }
 
+// Tabs at every place of a block, in a text of several read buffers.
+TEST(ExpandTabs, EveryTabOfATextOfSeveralBuffersBecomesSpaces) {
+  std::string text, expected;
+  for (size_t i = 0; text.size() < 3 * TextReader::kBufferSize; ++i) {
+    const bool tab = i % 37 == 0 || i % 64 == 63 || i % 64 == 0;
+    text += tab ? '\t' : 'a';
+    expected += tab ? std::string("   ") : std::string("a");
+  }
+  EXPECT_TRUE(Filtered(text, TabsOf(3)) == expected);
+}
+
 TEST(RemoveRepeatedLines, KeepsTheFirstOfEachRunOfEqualLines) {
   TempDir dir;
   ExpectRewrites({
