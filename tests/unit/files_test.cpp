@@ -139,23 +139,24 @@ TEST(TextWriter, SendsWholeBuffersWhateverThePiecesWritten) {
 
 // A piece of whole buffers written when nothing is held goes on as it is, not through the buffer.
 TEST(TextWriter, SendsWholeBuffersOfAPieceStraightFromIt) {
+  // Where each write comes from, kept by the test: the writer ends its sink when closed.
   struct Pieces : ByteSink {
-    std::vector<const char*> sent;
+    explicit Pieces(std::vector<const char*>& sent) : sent_(sent) {}
     bool Write(const char* data, size_t) override {
-      sent.push_back(data);
+      sent_.push_back(data);
       return true;
     }
     bool Close() override { return true; }
+    std::vector<const char*>& sent_;
   };
-  auto sink = std::make_unique<Pieces>();
-  Pieces& pieces = *sink;
+  std::vector<const char*> sent;
   TextWriter out;
-  out.Attach(std::move(sink));
+  out.Attach(std::make_unique<Pieces>(sent));
   const std::string span(2 * TextWriter::kBufferSize, 'a');
   out.Write(span);
   out.Write(std::string_view(span).substr(0, TextWriter::kBufferSize));
   ASSERT_TRUE(out.Close());
-  EXPECT_EQ(pieces.sent, (std::vector<const char*>{span.data(), span.data()}));
+  EXPECT_EQ(sent, (std::vector<const char*>{span.data(), span.data()}));
 }
 
 // Bytes built in the writer's own buffer arrive in their place among those written, and the
