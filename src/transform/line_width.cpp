@@ -1,5 +1,6 @@
 #include "transform/line_width.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,11 @@ struct Break {
   size_t next;
 };
 Break BreakFull(std::string_view pending, bool keep_spaces) {
-  const size_t last_space = pending.rfind(' ');
-  if (last_space == std::string_view::npos) return {pending.size(), pending.size()};
+  // Found by the C library's vector search from the end, which over a text of long lines costs
+  // less than a loop byte by byte (the distance from the end varies with every word).
+  const void* space = ::memrchr(pending.data(), ' ', pending.size());
+  if (space == nullptr) return {pending.size(), pending.size()};
+  const auto last_space = static_cast<size_t>(static_cast<const char*>(space) - pending.data());
   const size_t last_word_byte = pending.find_last_not_of(' ', last_space);
   const size_t written = last_word_byte == std::string_view::npos ? last_space + 1 : last_word_byte + 1;
   return {written, keep_spaces ? written : last_space + 1};
