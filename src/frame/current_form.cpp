@@ -40,8 +40,7 @@ TextForm CurrentForm() { return FormOfText(CurrentFile); }
 
 int CopyLearningForm(std::string_view file, std::string_view copy) {
   ContentStamp stamp;
-  if (ForceDosForm || !ReadContentStamp(file, stamp)) return CopyFileKeepTime(file, copy);
-  if (const auto known = g_known.find({stamp.device, stamp.inode}); known != g_known.end() && known->second.stamp == stamp) {
+  if (ForceDosForm || !ReadContentStamp(file, stamp) || KnownFormOf(stamp).stamp == stamp) {
     return CopyFileKeepTime(file, copy);
   }
   // The stamp is read before the text, as FormOfText does: a change meanwhile makes the form

@@ -45,7 +45,7 @@ TableReach ReachOf(const ByteTable& table) {
   return reach;
 }
 
-#if ZORVA_PAIR_BLOCKS
+#if ZORVA_MASKS_512
 #define ZORVA_TABLE_LOOKUP_TARGET "avx512f,avx512bw,avx512vbmi"
 
 // Whether the processor looks up 64 bytes at once in a table of 128 (AVX-512 VBMI).
@@ -276,7 +276,7 @@ void MapCharsByLines(TextReader& in, TextWriter& out, ByteTable table) {
 void MapBytesByLines(TextReader& in, TextWriter& out, ByteTable table, MaskVectors vectors) {
   table['\r'] = '\r';
   const LineFeeds line_feeds = table['\n'] == '\n' ? LineFeeds::kKept : LineFeeds::kMapped;
-#if ZORVA_PAIR_BLOCKS
+#if ZORVA_MASKS_512
   if (vectors == MaskVectors::k64 && TableLookupAvailable()) {
     MapSpansByLines(
         in, out, [&table](std::string_view span, char* converted) { ConvertSpanByVectors(span, table, converted); },

@@ -292,17 +292,9 @@ class EmptyLineSweep {
   EmptyLineSweep(const TextForm& form, TextWriter& out) : form_(form), out_(out) {}
 
   size_t operator()(std::string_view span) {
-    size_t whole = WholeLinesEnd(span, form_);
+    const size_t whole = WholeLinesEnd(span, form_);
     const bool dos = form_.line_ends == LineEnds::kCarriageReturn;
-    if (dos) {
-      LoneCarriageReturns lone(span.substr(0, whole));
-      if (const size_t first_lone = lone.From(0); first_lone < whole) {
-        const size_t end_before = first_lone == 0 ? std::string_view::npos : span.rfind('\r', first_lone - 1);
-        whole = end_before == std::string_view::npos ? 0 : end_before + 2;
-      }
-    }
     masks_.Find(span.substr(0, whole));
-    const size_t end_size = dos ? 2 : 1;
     // The line ends before each block's bytes (bits 63 and 62 of the block before): the span starts
     // a line, as if a whole line end came just before it.
     uint64_t returns_before = uint64_t{1} << 62, feeds_before = uint64_t{1} << 63;
@@ -311,19 +303,32 @@ class EmptyLineSweep {
       const uint64_t returns = masks_.Word(0, block / 64), feeds = masks_.Word(1, block / 64);
       const uint64_t feeds_after = feeds << 1 | feeds_before >> 63;
       const uint64_t line_starts = dos ? feeds_after & (returns << 2 | returns_before >> 62) : feeds_after;
-      for (uint64_t empty = (dos ? returns : feeds) & line_starts; empty != 0; empty &= empty - 1) {
+      // A carriage return that no line feed follows (one last among the whole lines, too).
+      const uint64_t lone = dos ? returns & ~masks_.From(1, block + 1) : 0;
+      const uint64_t before_lone = (lone & -lone) - 1;  // every bit when there is none
+      for (uint64_t empty = (dos ? returns : feeds) & line_starts & before_lone; empty != 0; empty &= empty - 1) {
         const size_t at = block + static_cast<size_t>(std::countr_zero(empty));
         out_.Write(span.substr(copied, at - copied));
-        copied = at + end_size;
+        copied = at + (dos ? 2 : 1);
+      }
+      if (lone != 0) {  // taken up to the start of its line, after the line end before it
+        const size_t first_lone = block + static_cast<size_t>(std::countr_zero(lone));
+        const size_t end_before = first_lone == 0 ? std::string_view::npos : span.rfind('\r', first_lone - 1);
+        return Taken(span, copied, end_before == std::string_view::npos ? 0 : end_before + 2);
       }
       returns_before = returns;
       feeds_before = feeds;
     }
-    out_.Write(span.substr(copied, whole - copied));
-    return whole;
+    return Taken(span, copied, whole);
   }
 
  private:
+  // The lines up to `end` are taken: what is left of them since `copied` goes as it is.
+  size_t Taken(std::string_view span, size_t copied, size_t end) {
+    out_.Write(span.substr(copied, end - copied));
+    return end;
+  }
+
   TextForm form_;
   TextWriter& out_;
   SpanByteMasks<2> masks_{{'\r', '\n'}};

@@ -167,14 +167,12 @@ void ExpandTabs(TextReader& in, TextWriter& out, const TabSettings& settings) {
   SpanByteMasks<1> masks({'\t'});
   ForEachSpan(in, [&](std::string_view span) {
     masks.Find(span);
+    MarkedPositions<SpanByteMasks<1>::Marks<1>> tabs(span.size(), {&masks});
     size_t written = 0;
-    for (size_t block = 0; block < span.size(); block += 64) {
-      for (uint64_t tabs = masks.Word(0, block / 64); tabs != 0; tabs &= tabs - 1) {
-        const size_t tab = block + static_cast<size_t>(std::countr_zero(tabs));
-        out.Write(span.substr(written, tab - written));
-        out.Write(spaces);
-        written = tab + 1;
-      }
+    for (size_t tab = tabs.From(0); tab < span.size(); tab = tabs.From(written)) {
+      out.Write(span.substr(written, tab - written));
+      out.Write(spaces);
+      written = tab + 1;
     }
     out.Write(span.substr(written));
   });
