@@ -54,9 +54,10 @@ Break BreakFull(std::string_view pending, bool keep_spaces) {
   // less than a loop byte by byte (the distance from the end varies with every word).
   const void* space = ::memrchr(pending.data(), ' ', pending.size());
   if (space == nullptr) return {pending.size(), pending.size()};
-  const auto last_space = static_cast<size_t>(static_cast<const char*>(space) - pending.data());
-  const size_t last_word_byte = pending.find_last_not_of(' ', last_space);
-  const size_t written = last_word_byte == std::string_view::npos ? last_space + 1 : last_word_byte + 1;
+  const char* word_end = static_cast<const char*>(space);
+  const size_t last_space = static_cast<size_t>(word_end - pending.data());
+  while (word_end != pending.data() && word_end[-1] == ' ') --word_end;
+  const size_t written = word_end == pending.data() ? last_space + 1 : static_cast<size_t>(word_end - pending.data());
   return {written, keep_spaces ? written : last_space + 1};
 }
 
@@ -75,15 +76,14 @@ size_t FullWidthBytes(std::string_view text, size_t width, Encoding encoding) {
 // FullWidthBytes found for the line.
 void WrapWholeLine(TextWriter& out, std::string_view line, size_t full, size_t width, bool keep_spaces,
                    Encoding encoding) {
-  size_t start = 0;
   bool broken = false;
-  for (; full != std::string_view::npos; full = FullWidthBytes(line.substr(start), width, encoding)) {
-    const Break at = BreakFull(line.substr(start, full), keep_spaces);
-    WriteChunk(out, line.substr(start, at.written), true);
-    start += at.next;
+  for (; full != std::string_view::npos; full = FullWidthBytes(line, width, encoding)) {
+    const Break at = BreakFull(line.substr(0, full), keep_spaces);
+    WriteChunk(out, line.substr(0, at.written), true);
+    line.remove_prefix(at.next);
     broken = true;
   }
-  if (start < line.size() || !broken) WriteChunk(out, line.substr(start), true);
+  if (!line.empty() || !broken) WriteChunk(out, line, true);
 }
 
 // The same for a line that the buffered span does not hold whole, read on into Pending.
@@ -126,7 +126,8 @@ void WrapLines(TextReader& in, TextWriter& out, const LineWidthSettings& setting
   const size_t width = settings.MaxLineWidth;
   const bool keep_spaces = settings.KeepSpaces;
   const Encoding encoding = in.Form().encoding;
-  // A line found too wide is measured once: it goes to be wrapped right after.
+  // A line of fewer bytes than the width is never asked about. A line found too wide is measured
+  // once: it goes to be wrapped right after.
   size_t full = std::string_view::npos;
   bool measured = false;
   const auto narrower = [&](std::string_view line) {
@@ -140,7 +141,7 @@ void WrapLines(TextReader& in, TextWriter& out, const LineWidthSettings& setting
     measured = false;
   };
   while (!in.AtEnd()) {
-    PassLinesInSpan(in, out, TextReader::kBufferSize, narrower, wrap);
+    PassLinesInSpan(in, out, TextReader::kBufferSize, width, narrower, wrap);
     if (!in.AtEnd()) WrapNextLine(in, out, width, keep_spaces);
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "frame/line_operation.h"
+#include "platform/byte_masks.h"
 
 namespace zorva {
 
@@ -61,22 +62,97 @@ void VisitMarkedBytes(std::string_view span, Mark mark, Visit visit) {
   }
 }
 
+// The lines of a span that a filter keeping every line shorter than `kept_below` bytes has to
+// look at: the longer lines and those ended by a lone carriage return. They are found from the
+// line ends 64 bytes at a time: two line ends in one block are less than 64 bytes apart, so only a
+// line that runs into a block from an earlier one can be that long, and a pass over lines that are
+// all short makes no stop per line. Below 64 bytes every line is looked at.
+class LinesToLookAt {
+ public:
+  LinesToLookAt(std::string_view span, LineEnds line_ends, size_t kept_below)
+      : span_(span),
+        end_byte_(line_ends == LineEnds::kLineFeed ? 1 : 0),
+        line_feeds_(line_ends == LineEnds::kLineFeed),
+        kept_below_(kept_below),
+        // A filter that looks at every line may pass a few lines of a span and leave: the ends are
+        // then found as they are asked, not over the whole span.
+        ends_(kept_below_ >= 64 ? std::string_view() : span, line_ends == LineEnds::kLineFeed ? '\n' : '\r') {
+    if (kept_below_ >= 64) masks_.Find(span);
+  }
+
+  // The start of the first line at or after `line` (a line start) to be looked at; also the first
+  // line whose end the span does not show.
+  size_t From(size_t line) const {
+    if (kept_below_ < 64) return line;
+    for (size_t block = line & ~size_t{63}; block < span_.size(); block += 64) {
+      // `line` lies in this block or starts it from the one before (after a line feed at its end).
+      const uint64_t ends = masks_.Word(end_byte_, block / 64) & FromLine(line, block);
+      if (ends == 0) {
+        if (block + 64 - line >= kept_below_) return line;
+        continue;
+      }
+      if (block + static_cast<size_t>(std::countr_zero(ends)) - line >= kept_below_) return line;
+      if (!line_feeds_) {
+        // A carriage return last in the span, whose next byte is not known, counts as lone.
+        const uint64_t fed = masks_.Word(1, block / 64) >> 1 | masks_.Word(1, block / 64 + 1) << 63;
+        const uint64_t lone = masks_.Word(0, block / 64) & ~fed & FromLine(line, block);
+        if (lone != 0) return StartOfLineEndedAt(block, ends, lone, line);
+      }
+      line = block + static_cast<size_t>(63 - std::countl_zero(ends)) + (line_feeds_ ? 1 : 2);
+    }
+    return line;
+  }
+
+  // The place of the line end byte of the line at `line` (a carriage return or a line feed, as
+  // the text ends its lines), or the span's size when the line does not end in it.
+  size_t EndOf(size_t line) {
+    if (kept_below_ < 64) return ends_.From(line);
+    for (size_t block = line & ~size_t{63}; block < span_.size(); block += 64) {
+      const uint64_t ends = masks_.Word(end_byte_, block / 64) & FromLine(line, block);
+      if (ends != 0) return block + static_cast<size_t>(std::countr_zero(ends));
+    }
+    return span_.size();
+  }
+
+ private:
+  // The bits of a block from `line` on, `line` at most one byte past the block's start.
+  static uint64_t FromLine(size_t line, size_t block) {
+    return line <= block ? ~uint64_t{0} : ~uint64_t{0} << (line - block);
+  }
+
+  // The start of the line that the first lone carriage return of the block ends: after the whole
+  // line end before it in the block, or `line` when there is none.
+  static size_t StartOfLineEndedAt(size_t block, uint64_t ends, uint64_t lone, size_t line) {
+    const uint64_t before = ends & ((uint64_t{1} << std::countr_zero(lone)) - 1);
+    return before == 0 ? line : block + static_cast<size_t>(63 - std::countl_zero(before)) + 2;
+  }
+
+  std::string_view span_;
+  size_t end_byte_;  // the index of the line end byte among the masks' values
+  bool line_feeds_;
+  size_t kept_below_;
+  SpanByteMasks<2> masks_{{'\r', '\n'}};
+  BytePositions ends_;
+};
+
 // The lines that lie wholly in the buffered span of the reader: at most max_bytes long, and with
 // the line end that ends them in the span too (a carriage return with the byte after it, for a
-// line feed may belong to it). A line that keep(text) keeps goes out with the source's own line
-// end, written together with its neighbours; any other line is left to replace(text), which
-// writes what takes its place (nothing, for a dropped line). A line ended by a lone carriage
-// return always goes to replace, so that every written line end is carriage return and line feed.
-// Leaves the reader at the first line it did not pass.
+// line feed may belong to it). A line shorter than `kept_below` bytes, or one that keep(text)
+// keeps, goes out with the source's own line end, written together with its neighbours; any other
+// line is left to replace(text), which writes what takes its place (nothing, for a dropped line).
+// A line ended by a lone carriage return always goes to replace, so that every written line end
+// is carriage return and line feed. Leaves the reader at the first line it did not pass.
 template <typename Keep, typename Replace>
-void PassLinesInSpan(TextReader& in, TextWriter& out, size_t max_bytes, Keep keep, Replace replace) {
+void PassLinesInSpan(TextReader& in, TextWriter& out, size_t max_bytes, size_t kept_below, Keep keep,
+                     Replace replace) {
   const std::string_view span = in.Ahead();
   const bool line_feeds = in.Form().line_ends == LineEnds::kLineFeed;
-  BytePositions ends(span, in.Form().LineEndByte());
+  LinesToLookAt lines(span, in.Form().line_ends, kept_below);
   size_t line = 0;
   size_t written_to = 0;  // the bytes before it are written, or replaced
   for (;;) {
-    const size_t end = ends.From(line);
+    line = lines.From(line);
+    const size_t end = lines.EndOf(line);
     if (end + (line_feeds ? 0 : 1) >= span.size() || end - line > max_bytes) break;
     const std::string_view text = span.substr(line, end - line);
     const bool whole_end = line_feeds || span[end + 1] == '\n';

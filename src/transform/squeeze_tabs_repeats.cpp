@@ -91,7 +91,7 @@ void PassRepeatsInSpan(TextReader& in, TextWriter& out, PreviousLine& previous) 
     note_kept(line);
     return true;
   };
-  PassLinesInSpan(in, out, kChunkBytes, keep, [&](std::string_view line) {
+  PassLinesInSpan(in, out, kChunkBytes, /*kept_below=*/0, keep, [&](std::string_view line) {
     if (repeats(line)) return;
     WriteChunk(out, line, true);
     note_kept(line);

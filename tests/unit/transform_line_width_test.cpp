@@ -125,7 +125,8 @@ TEST(WrapLines, CutsEveryLineOfATextOfSeveralBuffers) {
   TempDir dir;
   const std::string text = testing::MixedDosText(3 * TextReader::kBufferSize);
   const std::vector<std::string> lines = testing::DosLines(text);
-  for (const size_t width : {7, 80}) {
+  // Widths on both sides of 64, where lines shorter than the width start to pass unlooked-at.
+  for (const size_t width : {7, 63, 64, 65, 80, 200}) {
     for (const char keep : {'N', 'S'}) {
       EXPECT_TRUE(Wrapped(text, std::to_string(width), keep) == WrappedByBytes(lines, width, keep == 'S'))
           << width << keep;
