@@ -1,18 +1,23 @@
 #include "transform/line_contraction.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "console/markup.h"
 #include "console/prompts.h"
 #include "console/tones.h"
 #include "frame/line_operation.h"
+#include "platform/byte_masks.h"
 #include "platform/byte_positions.h"
 #include "platform/key_names.h"
 #include "transform/case_operations.h"
+#include "transform/text_blocks.h"
 
 namespace zorva {
 
@@ -196,6 +201,12 @@ class JoinedSpan {
     to_ += line_end_size_;
   }
   void Put(char c) { *to_++ = c; }
+  // A line end, a space or nothing, without a branch on which: both bytes are stored, and the
+  // size of what was put is kept.
+  void PutJoint(bool line_end, bool space) {
+    std::memcpy(to_, line_end ? line_end_ : " ", 2);
+    to_ += line_end ? line_end_size_ : space ? 1 : 0;
+  }
 
   // What the last part of a line (after its last sentence, or all of it) adds to the joined line:
   // its text, and a space joining it to the next line's, unless the spaces kept at its end do.
@@ -229,12 +240,12 @@ class SpanJoiner {
   SpanJoiner(const TextForm& form, bool keep_spaces)
       : line_end_(form.LineEndByte()), line_feeds_(form.line_ends == LineEnds::kLineFeed), keep_spaces_(keep_spaces) {}
 
-  size_t JoinSentences(std::string_view span, JoinedSpan& joined) const {
+  size_t JoinSentences(std::string_view span, size_t from, JoinedSpan& joined) const {
     auto events = PositionsIn(span, SentenceAndLineEnds{line_end_});
-    size_t line = 0;                // where the line being joined starts
+    size_t line = from;             // where the line being joined starts
     char* line_to = joined.To();    // and where its joined text starts
-    size_t part = 0;                // where the part of the line after its last sentence starts
-    for (size_t at = 0;;) {
+    size_t part = from;             // where the part of the line after its last sentence starts
+    for (size_t at = from;;) {
       const size_t p = events.From(at);
       if (p == span.size()) break;
       if (span[p] == line_end_) {
@@ -268,9 +279,9 @@ class SpanJoiner {
     return line;
   }
 
-  size_t JoinParagraphs(std::string_view span, JoinedSpan& joined) const {
+  size_t JoinParagraphs(std::string_view span, size_t from, JoinedSpan& joined) const {
     BytePositions ends(span, line_end_);
-    size_t line = 0;
+    size_t line = from;
     for (;;) {
       const size_t p = ends.From(line);
       const size_t next = p == span.size() ? 0 : AfterLineEnd(span, p);
@@ -296,6 +307,205 @@ class SpanJoiner {
   char line_end_;
   bool line_feeds_;
   bool keep_spaces_;
+};
+
+// What joining does to whole lines, 64 bytes at a time, found from the masks of the bytes it
+// looks at: the lines are copied as they are but where something is dropped or put, a few times a
+// line (never for a line that ends with its sentence), with no branch per line or per sentence.
+struct JoinBlock {
+  uint64_t stops;         // where copying stops: the first of some dropped bytes, or a line end put
+  uint64_t dropped;       // line ends that become a space or nothing, and the spaces after a sentence
+  uint64_t line_end_put;  // the stops right after a sentence that its line does not end with
+  uint64_t space_put;     // line ends that the space joining their text to the next line stands for
+};
+
+class JoinMarks {
+ public:
+  JoinMarks(const TextForm& form, bool by_sentences, MaskVectors vectors)
+      : returns_(form.line_ends == LineEnds::kCarriageReturn),
+        by_sentences_(by_sentences),
+        wide_(vectors == MaskVectors::k64 && MaskVectorsAvailable(MaskVectors::k64)) {}
+
+  // Finds the marks of `lines`, whole lines at the start of a span.
+  void Find(std::string_view lines) {
+    const size_t count = (lines.size() + 63) / 64;
+    blocks_.resize(count + 1);
+    blocks_[count] = {};  // a block of nothing after the last
+    exact_.clear();
+#if ZORVA_MASKS_512
+    if (wide_) return FindWide(lines);
+#endif
+    FindFor<NarrowBlocks>(lines);
+  }
+
+  const JoinBlock& operator[](size_t k) const { return blocks_[k]; }
+  // The line ends after a space and the lone carriage returns, in order: their lines are joined
+  // line by line.
+  const std::vector<size_t>& Exact() const { return exact_; }
+
+ private:
+#if ZORVA_MASKS_512
+  __attribute__((target(ZORVA_MASKS_512_TARGET), flatten)) void FindWide(std::string_view lines) {
+    FindFor<WideBlocks>(lines);
+  }
+#endif
+
+  // The loop made for the text's line ends and the method, which it then never asks about.
+  template <typename Blocks>
+  [[gnu::always_inline]] void FindFor(std::string_view lines) {
+    if (returns_) {
+      by_sentences_ ? FindBy<Blocks, true, true>(lines) : FindBy<Blocks, true, false>(lines);
+    } else {
+      by_sentences_ ? FindBy<Blocks, false, true>(lines) : FindBy<Blocks, false, false>(lines);
+    }
+  }
+
+  // The words of the block before that a block's marks look back at.
+  struct Before {
+    uint64_t e = 0, s = 0, r = 0, breaks = uint64_t{1} << 63, closes = 0, dropped_ends = 0, dropped = 0;
+    bool carry = false;
+  };
+
+  template <typename Blocks, bool kReturns, bool kBySentences>
+  [[gnu::always_inline]] void FindBy(std::string_view lines) {
+    Before was;  // the text starts as a line does, after a line end
+    size_t at = 0;
+    for (; at + 64 < lines.size(); at += 64) {
+      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was);
+    }
+    // The last block, shorter or not, is read from a copy padded with zeros, which are none of the
+    // bytes looked at; nothing follows it.
+    char tail[64] = {};
+    std::memcpy(tail, lines.data() + at, lines.size() - at);
+    if (at < lines.size()) MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was);
+  }
+
+  // The marks of the 64 bytes at p, the text's from `at` on; `next` is the byte after them.
+  template <typename Blocks, bool kReturns, bool kBySentences>
+  [[gnu::always_inline]] void MarkBlock(const char* p, char next, size_t at, Before& was) {
+    const uint64_t e = kBySentences ? Blocks::SentenceEnds(p) : 0;
+    const uint64_t s = Blocks::Equal(p, ' ');
+    const uint64_t r = kReturns ? Blocks::Equal(p, '\r') : 0;
+    const uint64_t f = Blocks::Equal(p, '\n');
+    const uint64_t ends = kReturns ? r : f;
+    const uint64_t fed = kReturns ? f & Shifted(r, was.r) : 0;  // the line feeds of carriage returns
+    const uint64_t lone = kReturns ? r & ~Next(f, next == '\n') : 0;
+    const uint64_t breaks = ends | fed;
+    // A sentence closes where its run of sentence ends does; a line end is put there, unless the
+    // line ends there too, whose own line end then stays.
+    const uint64_t closes =
+        kBySentences ? e & ~Next(e, IsSentenceEnd(next)) & ~Next(ends, next == (kReturns ? '\r' : '\n')) : 0;
+    const uint64_t kept_ends = ends & (kBySentences ? Shifted(e, was.e) : Shifted(breaks, was.breaks));
+    const uint64_t dropped_ends = ends & ~kept_ends;
+    // The spaces after a sentence go: the runs that start right after one, found by adding each
+    // run's first bit, which carries through the run and clears it.
+    uint64_t after_sentence = 0;
+    if constexpr (kBySentences) {
+      uint64_t sum = 0;
+      const bool overflow = __builtin_add_overflow(s, s & Shifted(closes, was.closes), &sum);
+      was.carry = __builtin_add_overflow(sum, uint64_t{was.carry}, &sum) || overflow;
+      after_sentence = s & ~sum;
+    }
+    const uint64_t dropped = after_sentence | dropped_ends | (fed & Shifted(dropped_ends, was.dropped_ends));
+    JoinBlock& block = blocks_[at / 64];
+    block.line_end_put = Shifted(closes, was.closes);
+    block.stops = block.line_end_put | (dropped & ~Shifted(dropped, was.dropped));
+    block.dropped = dropped;
+    block.space_put = dropped_ends & ~Shifted(breaks, was.breaks);
+    for (uint64_t exact = (ends & Shifted(s, was.s)) | lone; exact != 0; exact &= exact - 1) {
+      exact_.push_back(at + static_cast<size_t>(std::countr_zero(exact)));
+    }
+    was.e = e, was.s = s, was.r = r, was.breaks = breaks, was.closes = closes, was.dropped_ends = dropped_ends;
+    was.dropped = dropped;
+  }
+
+  // The bits of a block moved one byte on: bit i tells of byte i - 1 (the top bit of the block
+  // before), or of byte i + 1 (`next_bit` for the first byte of the block after).
+  static uint64_t Shifted(uint64_t word, uint64_t word_before) { return word << 1 | word_before >> 63; }
+  static uint64_t Next(uint64_t word, bool next_bit) { return word >> 1 | uint64_t{next_bit} << 63; }
+
+  bool returns_;
+  bool by_sentences_;
+  bool wide_;
+  std::vector<JoinBlock> blocks_;
+  std::vector<size_t> exact_;
+};
+
+// Joins the whole lines of a span by their marks; the lines that the marks leave to be joined
+// line by line go through the SpanJoiner.
+class BlockJoiner {
+ public:
+  BlockJoiner(const TextForm& form, bool by_sentences, bool keep_spaces, MaskVectors vectors)
+      : form_(form), by_sentences_(by_sentences), marks_(form, by_sentences, vectors), exact_(form, keep_spaces) {}
+
+  // Returns how many bytes of the span it took, as the SpanJoiner does.
+  size_t Join(std::string_view span, JoinedSpan& joined) {
+    const size_t whole = WholeLinesEnd(span, form_);
+    marks_.Find(span.substr(0, whole));
+    size_t from = 0;
+    for (const size_t end : marks_.Exact()) {
+      if (end < from) continue;  // in a line joined line by line already
+      const size_t start = LineStart(span, from, end);
+      Copy(from, start, joined);
+      // The line and the byte after its line end, which the SpanJoiner wants to see.
+      const size_t next = end + 1 + (form_.line_ends == LineEnds::kCarriageReturn && span[end + 1] == '\n' ? 1 : 0);
+      const std::string_view lines = span.substr(0, next + 1);
+      from = by_sentences_ ? exact_.JoinSentences(lines, start, joined) : exact_.JoinParagraphs(lines, start, joined);
+    }
+    Copy(from, whole, joined);
+    return whole;
+  }
+
+ private:
+  // The start of the line that ends at `end`, a line start at `from` or after it.
+  size_t LineStart(std::string_view span, size_t from, size_t end) const {
+    const void* last = ::memrchr(span.data() + from, form_.LineEndByte(), end - from);
+    if (last == nullptr) return from;
+    const size_t before = static_cast<size_t>(static_cast<const char*>(last) - span.data());
+    return before + 1 + (form_.line_ends == LineEnds::kCarriageReturn && span[before + 1] == '\n' ? 1 : 0);
+  }
+
+  // The bits of the block `block` for the bytes from `at` on, and for those before it.
+  static uint64_t FromBit(size_t at, size_t block) {
+    if (at <= block) return ~uint64_t{0};
+    return at - block < 64 ? ~uint64_t{0} << (at - block) : 0;
+  }
+  static uint64_t BeforeBit(size_t at, size_t block) { return ~FromBit(at, block); }
+
+  // The joined text of the lines from `from` to `to` (a line start), copied between the stops.
+  void Copy(size_t from, size_t to, JoinedSpan& joined) const {
+    // The first line may begin with dropped bytes (an empty line after one joined line by line)
+    // whose stop, before it, was passed; nothing is put at a line's start.
+    size_t copied = std::min(NextKept(from), to);
+    for (size_t block = copied & ~size_t{63}; block < to; block += 64) {
+      const JoinBlock& marks = marks_[block / 64];
+      uint64_t stops = marks.stops & FromBit(copied, block) & BeforeBit(to, block);
+      for (; stops != 0; stops &= stops - 1) {
+        const unsigned bit = static_cast<unsigned>(std::countr_zero(stops));
+        const size_t stop = block + bit;
+        joined.Copy(copied, stop);
+        joined.PutJoint(marks.line_end_put >> bit & 1, marks.space_put >> bit & 1);
+        copied = std::min(NextKept(stop), to);
+      }
+    }
+    joined.Copy(copied, to);
+  }
+
+  // The first byte at or after `at` that is not dropped.
+  size_t NextKept(size_t at) const {
+    size_t block = at & ~size_t{63};
+    uint64_t kept = ~marks_[block / 64].dropped & FromBit(at, block);
+    while (kept == 0) {
+      block += 64;
+      kept = ~marks_[block / 64].dropped;  // the block of nothing after the last keeps every byte
+    }
+    return block + static_cast<size_t>(std::countr_zero(kept));
+  }
+
+  TextForm form_;
+  bool by_sentences_;
+  JoinMarks marks_;
+  SpanJoiner exact_;
 };
 
 // Each line that the span holds whole goes the fast way; a line cut by the span's end goes
@@ -345,15 +555,17 @@ ContractionSettings AskContractionSettings(const ContractionSettings& last) {
 }
 
 void ContractLines(TextReader& in, TextWriter& out, const ContractionSettings& settings) {
-  const SpanJoiner span_joiner(in.Form(), settings.KeepSpaces);
-  if (settings.ContractionMethod == '1') {
-    JoinLines(in, out, SentenceJoiner(settings.KeepSpaces), [&](std::string_view span, JoinedSpan& joined) {
-      return span_joiner.JoinSentences(span, joined);
-    });
+  ContractLinesWith(WidestMaskVectors(), in, out, settings);
+}
+
+void ContractLinesWith(MaskVectors vectors, TextReader& in, TextWriter& out, const ContractionSettings& settings) {
+  const bool by_sentences = settings.ContractionMethod == '1';
+  BlockJoiner block_joiner(in.Form(), by_sentences, settings.KeepSpaces, vectors);
+  const auto join_span = [&](std::string_view span, JoinedSpan& joined) { return block_joiner.Join(span, joined); };
+  if (by_sentences) {
+    JoinLines(in, out, SentenceJoiner(settings.KeepSpaces), join_span);
   } else {
-    JoinLines(in, out, ParagraphJoiner(settings.KeepSpaces), [&](std::string_view span, JoinedSpan& joined) {
-      return span_joiner.JoinParagraphs(span, joined);
-    });
+    JoinLines(in, out, ParagraphJoiner(settings.KeepSpaces), join_span);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/byte_masks.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -23,5 +24,8 @@ ContractionSettings AskContractionSettings(const ContractionSettings& last);
 
 // Only for a chosen method.
 void ContractLines(TextReader& in, TextWriter& out, const ContractionSettings& settings);  // 'O'
+// The same, the bytes looked at with the vectors given where the processor has them (a test runs
+// each way).
+void ContractLinesWith(MaskVectors vectors, TextReader& in, TextWriter& out, const ContractionSettings& settings);
 
 }  // namespace zorva

@@ -122,35 +122,55 @@ struct LineJoinModel {
 };
 
 // Texts dense in sentence ends, spaces and line ends of every kind, long enough to cross the
-// reader's buffer several times, so that lines are cut by its end in every way.
+// reader's buffer several times, so that lines are cut by its end in every way. In the prose
+// texts a line seldom ends in a space or with a lone carriage return, and most lines end with
+// their sentence, as in most texts, so that whole runs of lines are joined 64 bytes at a time.
 TEST(ContractLines, BothMethodsJoinEachLineOnItsOwn) {
   for (const bool line_feeds : {false, true}) {
     const TextForm form = line_feeds ? testing::kLfForm : kDosForm;
-    const std::string alphabet = line_feeds ? "aaaB   .!?\n\x82" : "aaaB   .!?\r\n\r\x82";
-    for (const size_t size : {size_t{300}, 3 * TextReader::kBufferSize + 5}) {
-      for (uint32_t seed = 1; seed <= 2; ++seed) {
-        std::mt19937 rng(seed);
-        std::string text(size, ' ');
-        for (char& c : text) c = alphabet[rng() % alphabet.size()];
-        // The lines, as the reader ends them; the last one is ended by the end of the text.
-        std::vector<std::string_view> lines;
-        for (size_t start = 0; start < text.size();) {
-          const size_t end = std::min(text.find(form.LineEndByte(), start), text.size());
-          lines.push_back(std::string_view(text).substr(start, end - start));
-          start = end + 1 + (!line_feeds && end + 1 < text.size() && text[end + 1] == '\n' ? 1 : 0);
-        }
-        for (const char method : {'1', '2'}) {
-          for (const bool keep_spaces : {false, true}) {
-            const LineJoinModel model{keep_spaces, std::string(form.LineEnd())};
-            std::string expected;
-            for (const std::string_view line : lines) expected += method == '1' ? model.Sentences(line) : model.Paragraphs(line);
-            const ContractionSettings settings{static_cast<uint8_t>(method), keep_spaces};
-            const std::string joined = testing::FilteredInForm(
-                text, form, [&](TextReader& in, TextWriter& out) { ContractLines(in, out, settings); });
-            // The first difference, not a diff of texts this long.
-            const size_t differs = std::mismatch(joined.begin(), joined.end(), expected.begin(), expected.end()).first - joined.begin();
-            EXPECT_EQ(differs, expected.size()) << (line_feeds ? "LF " : "DOS ") << size << " seed " << seed << " method "
-                                                << method << (keep_spaces ? " S" : " N");
+    const std::string dense = line_feeds ? "aaaB   .!?\n\x82" : "aaaB   .!?\r\n\r\x82";
+    for (const bool prose : {false, true}) {
+      for (const size_t size : {size_t{300}, 3 * TextReader::kBufferSize + 5}) {
+        for (uint32_t seed = 1; seed <= 2; ++seed) {
+          std::mt19937 rng(seed);
+          std::string text;
+          while (text.size() < size) {
+            const char c = prose ? "aaaaaaaaaaaaB    .,?|"[rng() % 21] : dense[rng() % dense.size()];
+            if (c != '|') {
+              text += c;
+              continue;
+            }
+            const uint32_t last = rng() % 8;  // mostly a sentence end, now and then a space
+            if (!text.empty() && text.back() != '\n' && last < 6) text.back() = last < 5 ? '.' : 'a';
+            text += line_feeds ? "\n" : last == 7 ? "\r" : "\r\n";
+          }
+          // The lines, as the reader ends them; the last one is ended by the end of the text.
+          std::vector<std::string_view> lines;
+          for (size_t start = 0; start < text.size();) {
+            const size_t end = std::min(text.find(form.LineEndByte(), start), text.size());
+            lines.push_back(std::string_view(text).substr(start, end - start));
+            start = end + 1 + (!line_feeds && end + 1 < text.size() && text[end + 1] == '\n' ? 1 : 0);
+          }
+          for (const char method : {'1', '2'}) {
+            for (const bool keep_spaces : {false, true}) {
+              const LineJoinModel model{keep_spaces, std::string(form.LineEnd())};
+              std::string expected;
+              for (const std::string_view line : lines) {
+                expected += method == '1' ? model.Sentences(line) : model.Paragraphs(line);
+              }
+              const ContractionSettings settings{static_cast<uint8_t>(method), keep_spaces};
+              for (const MaskVectors vectors : {MaskVectors::k16, MaskVectors::k64}) {
+                const std::string joined = testing::FilteredInForm(text, form, [&](TextReader& in, TextWriter& out) {
+                  ContractLinesWith(vectors, in, out, settings);
+                });
+                // The first difference, not a diff of texts this long.
+                const size_t differs =
+                    std::mismatch(joined.begin(), joined.end(), expected.begin(), expected.end()).first - joined.begin();
+                EXPECT_EQ(differs, expected.size())
+                    << (line_feeds ? "LF " : "DOS ") << (prose ? "prose " : "") << size << " seed " << seed
+                    << " method " << method << (keep_spaces ? " S" : " N") << " vectors " << static_cast<int>(vectors);
+              }
+            }
           }
         }
       }
