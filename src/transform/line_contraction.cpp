@@ -232,9 +232,9 @@ struct SentenceAndLineEnds {
   uint64_t operator()(const char* p) const { return SentenceEndsMask64{}(p) | BytesEqualMask64(p, line_end); }
 };
 
-// Joins the whole lines at the start of a span by method 1 (or 2); returns how many bytes of the
-// span it took: all up to the first line whose end the span does not show (for a carriage
-// return, with the byte after it).
+// Joins the whole lines of a span from the line at `from` on, by method 1 (or 2), one sentence
+// end and line end at a time; returns where it stopped: at the first line whose end the span does
+// not show (for a carriage return, with the byte after it).
 class SpanJoiner {
  public:
   SpanJoiner(const TextForm& form, bool keep_spaces)
@@ -375,9 +375,11 @@ class JoinMarks {
     }
     // The last block, shorter or not, is read from a copy padded with zeros, which are none of the
     // bytes looked at; nothing follows it.
-    char tail[64] = {};
-    std::memcpy(tail, lines.data() + at, lines.size() - at);
-    if (at < lines.size()) MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was);
+    if (at < lines.size()) {
+      char tail[64] = {};
+      std::memcpy(tail, lines.data() + at, lines.size() - at);
+      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was);
+    }
   }
 
   // The marks of the 64 bytes at p, the text's from `at` on; `next` is the byte after them.
