@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -309,6 +310,14 @@ class SpanJoiner {
   bool keep_spaces_;
 };
 
+// The compiler keeps the results of 64-byte compares in mask registers and moves them back and
+// forth for the work on words that follows; an empty statement that wants the word in a general
+// register moves it there once.
+inline uint64_t InGeneralRegister(uint64_t word) {
+  asm("" : "+r"(word));
+  return word;
+}
+
 // What joining does to whole lines, 64 bytes at a time, found from the masks of the bytes it
 // looks at: the lines are copied as they are but where something is dropped or put, a few times a
 // line (never for a line that ends with its sentence), with no branch per line or per sentence.
@@ -331,7 +340,8 @@ class JoinMarks {
     const size_t count = (lines.size() + 63) / 64;
     blocks_.resize(count + 1);
     blocks_[count] = {};  // a block of nothing after the last
-    exact_.clear();
+    if (exact_.size() < lines.size()) exact_.resize(lines.size());  // room for a mark at every byte
+    exact_count_ = 0;
 #if ZORVA_MASKS_512
     if (wide_) return FindWide(lines);
 #endif
@@ -341,11 +351,14 @@ class JoinMarks {
   const JoinBlock& operator[](size_t k) const { return blocks_[k]; }
   // The line ends after a space and the lone carriage returns, in order: their lines are joined
   // line by line.
-  const std::vector<size_t>& Exact() const { return exact_; }
+  std::span<const uint32_t> Exact() const { return {exact_.data(), exact_count_}; }
 
  private:
 #if ZORVA_MASKS_512
-  __attribute__((target(ZORVA_MASKS_512_TARGET), flatten)) void FindWide(std::string_view lines) {
+  // Every processor with these vectors has the word instructions that take a complement as they
+  // and (BMI), without which the compiler does that work in mask registers, moving each word there
+  // and back.
+  __attribute__((target(ZORVA_MASKS_512_TARGET ",bmi,bmi2"), flatten)) void FindWide(std::string_view lines) {
     FindFor<WideBlocks>(lines);
   }
 #endif
@@ -368,27 +381,33 @@ class JoinMarks {
 
   template <typename Blocks, bool kReturns, bool kBySentences>
   [[gnu::always_inline]] void FindBy(std::string_view lines) {
+    // All in locals, which the stores of the marks cannot touch, so that they stay in registers.
     Before was;  // the text starts as a line does, after a line end
+    JoinBlock* const blocks = blocks_.data();
+    uint32_t* const exact = exact_.data();
+    size_t exact_count = 0;
     size_t at = 0;
     for (; at + 64 < lines.size(); at += 64) {
-      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was);
+      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, blocks, exact, exact_count);
     }
     // The last block, shorter or not, is read from a copy padded with zeros, which are none of the
     // bytes looked at; nothing follows it.
     if (at < lines.size()) {
       char tail[64] = {};
       std::memcpy(tail, lines.data() + at, lines.size() - at);
-      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was);
+      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was, blocks, exact, exact_count);
     }
+    exact_count_ = exact_count;
   }
 
   // The marks of the 64 bytes at p, the text's from `at` on; `next` is the byte after them.
   template <typename Blocks, bool kReturns, bool kBySentences>
-  [[gnu::always_inline]] void MarkBlock(const char* p, char next, size_t at, Before& was) {
-    const uint64_t e = kBySentences ? Blocks::SentenceEnds(p) : 0;
-    const uint64_t s = Blocks::Equal(p, ' ');
-    const uint64_t r = kReturns ? Blocks::Equal(p, '\r') : 0;
-    const uint64_t f = Blocks::Equal(p, '\n');
+  [[gnu::always_inline]] static void MarkBlock(const char* p, char next, size_t at, Before& was, JoinBlock* blocks,
+                                               uint32_t* exact, size_t& exact_count) {
+    const uint64_t e = kBySentences ? InGeneralRegister(Blocks::SentenceEnds(p)) : 0;
+    const uint64_t s = InGeneralRegister(Blocks::Equal(p, ' '));
+    const uint64_t r = kReturns ? InGeneralRegister(Blocks::Equal(p, '\r')) : 0;
+    const uint64_t f = InGeneralRegister(Blocks::Equal(p, '\n'));
     const uint64_t ends = kReturns ? r : f;
     const uint64_t fed = kReturns ? f & Shifted(r, was.r) : 0;  // the line feeds of carriage returns
     const uint64_t lone = kReturns ? r & ~Next(f, next == '\n') : 0;
@@ -409,13 +428,13 @@ class JoinMarks {
       after_sentence = s & ~sum;
     }
     const uint64_t dropped = after_sentence | dropped_ends | (fed & Shifted(dropped_ends, was.dropped_ends));
-    JoinBlock& block = blocks_[at / 64];
+    JoinBlock& block = blocks[at / 64];
     block.line_end_put = Shifted(closes, was.closes);
     block.stops = block.line_end_put | (dropped & ~Shifted(dropped, was.dropped));
     block.dropped = dropped;
     block.space_put = dropped_ends & ~Shifted(breaks, was.breaks);
-    for (uint64_t exact = (ends & Shifted(s, was.s)) | lone; exact != 0; exact &= exact - 1) {
-      exact_.push_back(at + static_cast<size_t>(std::countr_zero(exact)));
+    for (uint64_t marks = (ends & Shifted(s, was.s)) | lone; marks != 0; marks &= marks - 1) {
+      exact[exact_count++] = static_cast<uint32_t>(at + static_cast<size_t>(std::countr_zero(marks)));
     }
     was.e = e, was.s = s, was.r = r, was.breaks = breaks, was.closes = closes, was.dropped_ends = dropped_ends;
     was.dropped = dropped;
@@ -430,7 +449,9 @@ class JoinMarks {
   bool by_sentences_;
   bool wide_;
   std::vector<JoinBlock> blocks_;
-  std::vector<size_t> exact_;
+  std::vector<uint32_t> exact_;
+  size_t exact_count_ = 0;
+  static_assert(TextReader::kBufferSize <= UINT32_MAX, "a place in a span fits 32 bits");
 };
 
 // Joins the whole lines of a span by their marks; the lines that the marks leave to be joined
