@@ -340,7 +340,11 @@ class JoinMarks {
     const size_t count = (lines.size() + 63) / 64;
     blocks_.resize(count + 1);
     blocks_[count] = {};  // a block of nothing after the last
-    if (exact_.size() < lines.size()) exact_.resize(lines.size());  // room for a mark at every byte
+    // Room for a mark at every byte, given but not touched: only the marks found take memory.
+    if (exact_room_ < lines.size()) {
+      exact_ = std::make_unique_for_overwrite<uint32_t[]>(lines.size());
+      exact_room_ = lines.size();
+    }
     exact_count_ = 0;
 #if ZORVA_MASKS_512
     if (wide_) return FindWide(lines);
@@ -351,7 +355,7 @@ class JoinMarks {
   const JoinBlock& operator[](size_t k) const { return blocks_[k]; }
   // The line ends after a space and the lone carriage returns, in order: their lines are joined
   // line by line.
-  std::span<const uint32_t> Exact() const { return {exact_.data(), exact_count_}; }
+  std::span<const uint32_t> Exact() const { return {exact_.get(), exact_count_}; }
 
  private:
 #if ZORVA_MASKS_512
@@ -384,7 +388,7 @@ class JoinMarks {
     // All in locals, which the stores of the marks cannot touch, so that they stay in registers.
     Before was;  // the text starts as a line does, after a line end
     JoinBlock* const blocks = blocks_.data();
-    uint32_t* const exact = exact_.data();
+    uint32_t* const exact = exact_.get();
     size_t exact_count = 0;
     size_t at = 0;
     for (; at + 64 < lines.size(); at += 64) {
@@ -449,7 +453,8 @@ class JoinMarks {
   bool by_sentences_;
   bool wide_;
   std::vector<JoinBlock> blocks_;
-  std::vector<uint32_t> exact_;
+  std::unique_ptr<uint32_t[]> exact_;
+  size_t exact_room_ = 0;
   size_t exact_count_ = 0;
   static_assert(TextReader::kBufferSize <= UINT32_MAX, "a place in a span fits 32 bits");
 };
