@@ -164,8 +164,8 @@ TEST(ContractLines, BothMethodsJoinEachLineOnItsOwn) {
                   ContractLinesWith(vectors, in, out, settings);
                 });
                 // The first difference, not a diff of texts this long.
-                const size_t differs =
-                    std::mismatch(joined.begin(), joined.end(), expected.begin(), expected.end()).first - joined.begin();
+                const auto differing = std::mismatch(joined.begin(), joined.end(), expected.begin(), expected.end());
+                const auto differs = static_cast<size_t>(differing.second - expected.begin());
                 EXPECT_EQ(differs, expected.size())
                     << (line_feeds ? "LF " : "DOS ") << (prose ? "prose " : "") << size << " seed " << seed
                     << " method " << method << (keep_spaces ? " S" : " N") << " vectors " << static_cast<int>(vectors);
