@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "filter_run.h"
+#include "line_join_model.h"
 #include "text_forms.h"
 #include "transform_run.h"
 
@@ -90,37 +91,6 @@ TEST(ContractLines, MethodTwoMakesEachParagraphALine) {
   });
 }
 
-// The joining as a plain model: every line is joined on its own, whatever came before it.
-struct LineJoinModel {
-  bool keep_spaces;
-  std::string line_end;
-
-  static bool IsSentenceEnd(char c) { return c == '.' || c == '!' || c == '?'; }
-
-  // The last part of a line: its text and the joining space, or its kept spaces.
-  std::string Tail(std::string_view tail) const {
-    const size_t last = tail.find_last_not_of(' ');
-    if (last == std::string_view::npos) return keep_spaces ? std::string(tail) : "";
-    if (keep_spaces) return std::string(tail) + (last + 1 == tail.size() ? " " : "");
-    return std::string(tail.substr(0, last + 1)) + " ";
-  }
-  std::string Sentences(std::string_view line) const {
-    std::string joined;
-    for (;;) {
-      const size_t end = std::find_if(line.begin(), line.end(), IsSentenceEnd) - line.begin();
-      if (end == line.size()) return joined + Tail(line);
-      size_t run_end = end;
-      while (run_end < line.size() && IsSentenceEnd(line[run_end])) ++run_end;
-      joined += std::string(line.substr(0, run_end)) + line_end;
-      if (run_end == line.size()) return joined;
-      const size_t next = std::min(line.find_first_not_of(' ', run_end), line.size());
-      if (next == line.size()) return joined + (keep_spaces ? " " : "");
-      line.remove_prefix(next);
-    }
-  }
-  std::string Paragraphs(std::string_view line) const { return line.empty() ? line_end : Tail(line); }
-};
-
 // Texts dense in sentence ends, spaces and line ends of every kind, long enough to cross the
 // reader's buffer several times, so that lines are cut by its end in every way. In the prose
 // texts a line seldom ends in a space or with a lone carriage return, and most lines end with
@@ -144,20 +114,9 @@ TEST(ContractLines, BothMethodsJoinEachLineOnItsOwn) {
             if (!text.empty() && text.back() != '\n' && last < 6) text.back() = last < 5 ? '.' : 'a';
             text += line_feeds ? "\n" : last == 7 ? "\r" : "\r\n";
           }
-          // The lines, as the reader ends them; the last one is ended by the end of the text.
-          std::vector<std::string_view> lines;
-          for (size_t start = 0; start < text.size();) {
-            const size_t end = std::min(text.find(form.LineEndByte(), start), text.size());
-            lines.push_back(std::string_view(text).substr(start, end - start));
-            start = end + 1 + (!line_feeds && end + 1 < text.size() && text[end + 1] == '\n' ? 1 : 0);
-          }
           for (const char method : {'1', '2'}) {
             for (const bool keep_spaces : {false, true}) {
-              const LineJoinModel model{keep_spaces, std::string(form.LineEnd())};
-              std::string expected;
-              for (const std::string_view line : lines) {
-                expected += method == '1' ? model.Sentences(line) : model.Paragraphs(line);
-              }
+              const std::string expected = testing::JoinedByModel(text, form, method, keep_spaces);
               const ContractionSettings settings{static_cast<uint8_t>(method), keep_spaces};
               for (const MaskVectors vectors : {MaskVectors::k16, MaskVectors::k64}) {
                 const std::string joined = testing::FilteredInForm(text, form, [&](TextReader& in, TextWriter& out) {
