@@ -318,16 +318,13 @@ inline uint64_t InGeneralRegister(uint64_t word) {
   return word;
 }
 
-// What joining does to whole lines, 64 bytes at a time, found from the masks of the bytes it
-// looks at: the lines are copied as they are but where something is dropped or put, a few times a
-// line (never for a line that ends with its sentence), with no branch per line or per sentence.
-struct JoinBlock {
-  uint64_t stops;         // where copying stops: the first of some dropped bytes, or a line end put
-  uint64_t dropped;       // line ends that become a space or nothing, and the spaces after a sentence
-  uint64_t line_end_put;  // the stops right after a sentence that its line does not end with
-  uint64_t space_put;     // line ends that the space joining their text to the next line stands for
-};
-
+// Where joining whole lines changes them, found 64 bytes at a time from the masks of the bytes it
+// looks at: the lines are copied as they are up to each stop, a few times a line (never for a line
+// that ends with its sentence), and what happens at a stop is read from the bytes around it.
+// A stop is where a line end is put, after a sentence that its line goes on from, or where a line
+// end is dropped, with the empty lines after it that go too (by sentences). Lines that end in
+// spaces or with a lone carriage return are left to be joined line by line, so that a stop never
+// has to look back over spaces.
 class JoinMarks {
  public:
   JoinMarks(const TextForm& form, bool by_sentences, MaskVectors vectors)
@@ -337,9 +334,7 @@ class JoinMarks {
 
   // Finds the marks of `lines`, whole lines at the start of a span.
   void Find(std::string_view lines) {
-    const size_t count = (lines.size() + 63) / 64;
-    blocks_.resize(count + 1);
-    blocks_[count] = {};  // a block of nothing after the last
+    stops_.resize((lines.size() + 63) / 64);
     // Room for a mark at every byte, given but not touched: only the marks found take memory.
     if (exact_room_ < lines.size()) {
       exact_ = std::make_unique_for_overwrite<uint32_t[]>(lines.size());
@@ -352,9 +347,10 @@ class JoinMarks {
     FindFor<NarrowBlocks>(lines);
   }
 
-  const JoinBlock& operator[](size_t k) const { return blocks_[k]; }
-  // The line ends after a space and the lone carriage returns, in order: their lines are joined
-  // line by line.
+  // The stops among the 64 bytes of block k.
+  uint64_t Stops(size_t k) const { return stops_[k]; }
+  // Bytes of the lines to be joined line by line, in order: line ends after a space, lone
+  // carriage returns.
   std::span<const uint32_t> Exact() const { return {exact_.get(), exact_count_}; }
 
  private:
@@ -377,36 +373,35 @@ class JoinMarks {
     }
   }
 
-  // The words of the block before that a block's marks look back at.
+  // The marks of the block before that a block's first byte looks back at: the top bit of each.
   struct Before {
-    uint64_t e = 0, s = 0, r = 0, breaks = uint64_t{1} << 63, closes = 0, dropped_ends = 0, dropped = 0;
-    bool carry = false;
+    uint64_t e = 0, s = 0, r = 0, breaks = uint64_t{1} << 63, dropped_ends = 0, dropped_fed = 0;
   };
 
   template <typename Blocks, bool kReturns, bool kBySentences>
   [[gnu::always_inline]] void FindBy(std::string_view lines) {
     // All in locals, which the stores of the marks cannot touch, so that they stay in registers.
     Before was;  // the text starts as a line does, after a line end
-    JoinBlock* const blocks = blocks_.data();
+    uint64_t* const stops = stops_.data();
     uint32_t* const exact = exact_.get();
     size_t exact_count = 0;
     size_t at = 0;
     for (; at + 64 < lines.size(); at += 64) {
-      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, blocks, exact, exact_count);
+      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, stops, exact, exact_count);
     }
     // The last block, shorter or not, is read from a copy padded with zeros, which are none of the
     // bytes looked at; nothing follows it.
     if (at < lines.size()) {
       char tail[64] = {};
       std::memcpy(tail, lines.data() + at, lines.size() - at);
-      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was, blocks, exact, exact_count);
+      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was, stops, exact, exact_count);
     }
     exact_count_ = exact_count;
   }
 
   // The marks of the 64 bytes at p, the text's from `at` on; `next` is the byte after them.
   template <typename Blocks, bool kReturns, bool kBySentences>
-  [[gnu::always_inline]] static void MarkBlock(const char* p, char next, size_t at, Before& was, JoinBlock* blocks,
+  [[gnu::always_inline]] static void MarkBlock(const char* p, char next, size_t at, Before& was, uint64_t* stops,
                                                uint32_t* exact, size_t& exact_count) {
     const uint64_t e = kBySentences ? InGeneralRegister(Blocks::SentenceEnds(p)) : 0;
     const uint64_t s = InGeneralRegister(Blocks::Equal(p, ' '));
@@ -414,34 +409,19 @@ class JoinMarks {
     const uint64_t f = InGeneralRegister(Blocks::Equal(p, '\n'));
     const uint64_t ends = kReturns ? r : f;
     const uint64_t fed = kReturns ? f & Shifted(r, was.r) : 0;  // the line feeds of carriage returns
-    const uint64_t lone = kReturns ? r & ~Next(f, next == '\n') : 0;
     const uint64_t breaks = ends | fed;
-    // A sentence closes where its run of sentence ends does; a line end is put there, unless the
-    // line ends there too, whose own line end then stays.
-    const uint64_t closes =
-        kBySentences ? e & ~Next(e, IsSentenceEnd(next)) & ~Next(ends, next == (kReturns ? '\r' : '\n')) : 0;
-    const uint64_t kept_ends = ends & (kBySentences ? Shifted(e, was.e) : Shifted(breaks, was.breaks));
-    const uint64_t dropped_ends = ends & ~kept_ends;
-    // The spaces after a sentence go: the runs that start right after one, found by adding each
-    // run's first bit, which carries through the run and clears it.
-    uint64_t after_sentence = 0;
-    if constexpr (kBySentences) {
-      uint64_t sum = 0;
-      const bool overflow = __builtin_add_overflow(s, s & Shifted(closes, was.closes), &sum);
-      was.carry = __builtin_add_overflow(sum, uint64_t{was.carry}, &sum) || overflow;
-      after_sentence = s & ~sum;
-    }
-    const uint64_t dropped = after_sentence | dropped_ends | (fed & Shifted(dropped_ends, was.dropped_ends));
-    JoinBlock& block = blocks[at / 64];
-    block.line_end_put = Shifted(closes, was.closes);
-    block.stops = block.line_end_put | (dropped & ~Shifted(dropped, was.dropped));
-    block.dropped = dropped;
-    block.space_put = dropped_ends & ~Shifted(breaks, was.breaks);
+    // Right after a sentence that goes on in its line: a line end is put.
+    const uint64_t line_end_put = kBySentences ? Shifted(e, was.e) & ~e & ~ends : 0;
+    // A line end stays after a sentence (by sentences), or ends an empty line (by paragraphs).
+    const uint64_t dropped_ends = ends & ~(kBySentences ? Shifted(e, was.e) : Shifted(breaks, was.breaks));
+    // A dropped line end right after another goes with the stop of the first.
+    const uint64_t dropped_fed = kReturns ? fed & Shifted(dropped_ends, was.dropped_ends) : dropped_ends;
+    stops[at / 64] = line_end_put | (dropped_ends & ~Shifted(dropped_fed, was.dropped_fed));
+    const uint64_t lone = kReturns ? r & ~Next(f, next == '\n') : 0;
     for (uint64_t marks = (ends & Shifted(s, was.s)) | lone; marks != 0; marks &= marks - 1) {
       exact[exact_count++] = static_cast<uint32_t>(at + static_cast<size_t>(std::countr_zero(marks)));
     }
-    was.e = e, was.s = s, was.r = r, was.breaks = breaks, was.closes = closes, was.dropped_ends = dropped_ends;
-    was.dropped = dropped;
+    was = {e, s, r, breaks, dropped_ends, dropped_fed};
   }
 
   // The bits of a block moved one byte on: bit i tells of byte i - 1 (the top bit of the block
@@ -452,7 +432,7 @@ class JoinMarks {
   bool returns_;
   bool by_sentences_;
   bool wide_;
-  std::vector<JoinBlock> blocks_;
+  std::vector<uint64_t> stops_;
   std::unique_ptr<uint32_t[]> exact_;
   size_t exact_room_ = 0;
   size_t exact_count_ = 0;
@@ -468,15 +448,16 @@ class BlockJoiner {
 
   // Returns how many bytes of the span it took, as the SpanJoiner does.
   size_t Join(std::string_view span, JoinedSpan& joined) {
+    span_ = span;
     const size_t whole = WholeLinesEnd(span, form_);
     marks_.Find(span.substr(0, whole));
     size_t from = 0;
-    for (const size_t end : marks_.Exact()) {
-      if (end < from) continue;  // in a line joined line by line already
-      const size_t start = LineStart(span, from, end);
+    for (const size_t mark : marks_.Exact()) {
+      if (mark < from) continue;  // in a line joined line by line already
+      const size_t start = LineStart(from, mark);
       Copy(from, start, joined);
       // The line and the byte after its line end, which the SpanJoiner wants to see.
-      const size_t next = end + 1 + (form_.line_ends == LineEnds::kCarriageReturn && span[end + 1] == '\n' ? 1 : 0);
+      const size_t next = AfterLineEnd(mark);
       const std::string_view lines = span.substr(0, next + 1);
       from = by_sentences_ ? exact_.JoinSentences(lines, start, joined) : exact_.JoinParagraphs(lines, start, joined);
     }
@@ -486,52 +467,61 @@ class BlockJoiner {
 
  private:
   // The start of the line that ends at `end`, a line start at `from` or after it.
-  size_t LineStart(std::string_view span, size_t from, size_t end) const {
-    const void* last = ::memrchr(span.data() + from, form_.LineEndByte(), end - from);
+  size_t LineStart(size_t from, size_t end) const {
+    const void* last = ::memrchr(span_.data() + from, form_.LineEndByte(), end - from);
     if (last == nullptr) return from;
-    const size_t before = static_cast<size_t>(static_cast<const char*>(last) - span.data());
-    return before + 1 + (form_.line_ends == LineEnds::kCarriageReturn && span[before + 1] == '\n' ? 1 : 0);
+    return AfterLineEnd(static_cast<size_t>(static_cast<const char*>(last) - span_.data()));
+  }
+  // Where the line after the line end at `end` begins.
+  size_t AfterLineEnd(size_t end) const {
+    return end + 1 + (form_.line_ends == LineEnds::kCarriageReturn && span_[end + 1] == '\n' ? 1 : 0);
+  }
+  // Past the empty lines from `line` on, which go when joining by sentences, up to `to`.
+  size_t PastEmptyLines(size_t line, size_t to) const {
+    if (by_sentences_) {
+      while (line < to && span_[line] == form_.LineEndByte()) line = AfterLineEnd(line);
+    }
+    return std::min(line, to);
+  }
+  // Whether the byte before `at` ends a line (a line feed a character of its line is not one).
+  bool AfterLineBreak(size_t at) const {
+    if (form_.line_ends == LineEnds::kLineFeed) return span_[at - 1] == '\n';
+    return span_[at - 1] == '\r' || (span_[at - 1] == '\n' && at >= 2 && span_[at - 2] == '\r');
   }
 
-  // The bits of the block `block` for the bytes from `at` on, and for those before it.
   static uint64_t FromBit(size_t at, size_t block) {
     if (at <= block) return ~uint64_t{0};
     return at - block < 64 ? ~uint64_t{0} << (at - block) : 0;
   }
-  static uint64_t BeforeBit(size_t at, size_t block) { return ~FromBit(at, block); }
 
-  // The joined text of the lines from `from` to `to` (a line start), copied between the stops.
+  // The joined text of the lines from `from` to `to` (both line starts), copied between the stops.
   void Copy(size_t from, size_t to, JoinedSpan& joined) const {
-    // The first line may begin with dropped bytes (an empty line after one joined line by line)
-    // whose stop, before it, was passed; nothing is put at a line's start.
-    size_t copied = std::min(NextKept(from), to);
+    size_t copied = PastEmptyLines(from, to);  // the stop before them was passed
     for (size_t block = copied & ~size_t{63}; block < to; block += 64) {
-      const JoinBlock& marks = marks_[block / 64];
-      uint64_t stops = marks.stops & FromBit(copied, block) & BeforeBit(to, block);
+      uint64_t stops = marks_.Stops(block / 64) & FromBit(copied, block) & ~FromBit(to, block);
       for (; stops != 0; stops &= stops - 1) {
-        const unsigned bit = static_cast<unsigned>(std::countr_zero(stops));
-        const size_t stop = block + bit;
+        const size_t stop = block + static_cast<size_t>(std::countr_zero(stops));
         joined.Copy(copied, stop);
-        joined.PutJoint(marks.line_end_put >> bit & 1, marks.space_put >> bit & 1);
-        copied = std::min(NextKept(stop), to);
+        if (by_sentences_ && IsSentenceEnd(span_[stop - 1])) {
+          // A sentence its line goes on from: a line end, and the spaces after it go (the line
+          // holds more than spaces, or it would be joined line by line).
+          joined.PutLineEnd();
+          copied = stop;
+          while (span_[copied] == ' ') ++copied;
+        } else {
+          // A line end: a space joins the text before it to the next line's; the empty lines
+          // after it go too, by sentences.
+          joined.PutJoint(false, !AfterLineBreak(stop));
+          copied = PastEmptyLines(AfterLineEnd(stop), to);
+        }
       }
     }
     joined.Copy(copied, to);
   }
 
-  // The first byte at or after `at` that is not dropped.
-  size_t NextKept(size_t at) const {
-    size_t block = at & ~size_t{63};
-    uint64_t kept = ~marks_[block / 64].dropped & FromBit(at, block);
-    while (kept == 0) {
-      block += 64;
-      kept = ~marks_[block / 64].dropped;  // the block of nothing after the last keeps every byte
-    }
-    return block + static_cast<size_t>(std::countr_zero(kept));
-  }
-
   TextForm form_;
   bool by_sentences_;
+  std::string_view span_;
   JoinMarks marks_;
   SpanJoiner exact_;
 };
