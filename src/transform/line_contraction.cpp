@@ -335,6 +335,7 @@ class JoinMarks {
   // Finds the marks of `lines`, whole lines at the start of a span.
   void Find(std::string_view lines) {
     stops_.resize((lines.size() + 63) / 64);
+    stopped_blocks_.resize(stops_.size());
     // Room for a mark at every byte, given but not touched: only the marks found take memory.
     if (exact_room_ < lines.size()) {
       exact_ = std::make_unique_for_overwrite<uint32_t[]>(lines.size());
@@ -349,6 +350,9 @@ class JoinMarks {
 
   // The stops among the 64 bytes of block k.
   uint64_t Stops(size_t k) const { return stops_[k]; }
+  // The blocks that hold stops, in order: a pass over the stops asks no block whether it has any,
+  // which is as hard to guess as a coin.
+  std::span<const uint32_t> StoppedBlocks() const { return {stopped_blocks_.data(), stopped_block_count_}; }
   // Bytes of the lines to be joined line by line, in order: line ends after a space, lone
   // carriage returns.
   std::span<const uint32_t> Exact() const { return {exact_.get(), exact_count_}; }
@@ -383,26 +387,29 @@ class JoinMarks {
     // All in locals, which the stores of the marks cannot touch, so that they stay in registers.
     Before was;  // the text starts as a line does, after a line end
     uint64_t* const stops = stops_.data();
+    uint32_t* const stopped = stopped_blocks_.data();
     uint32_t* const exact = exact_.get();
-    size_t exact_count = 0;
+    size_t exact_count = 0, stopped_count = 0;
     size_t at = 0;
     for (; at + 64 < lines.size(); at += 64) {
-      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, stops, exact, exact_count);
+      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, stops, stopped, stopped_count, exact, exact_count);
     }
     // The last block, shorter or not, is read from a copy padded with zeros, which are none of the
     // bytes looked at; nothing follows it.
     if (at < lines.size()) {
       char tail[64] = {};
       std::memcpy(tail, lines.data() + at, lines.size() - at);
-      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was, stops, exact, exact_count);
+      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was, stops, stopped, stopped_count, exact, exact_count);
     }
     exact_count_ = exact_count;
+    stopped_block_count_ = stopped_count;
   }
 
   // The marks of the 64 bytes at p, the text's from `at` on; `next` is the byte after them.
   template <typename Blocks, bool kReturns, bool kBySentences>
   [[gnu::always_inline]] static void MarkBlock(const char* p, char next, size_t at, Before& was, uint64_t* stops,
-                                               uint32_t* exact, size_t& exact_count) {
+                                               uint32_t* stopped, size_t& stopped_count, uint32_t* exact,
+                                               size_t& exact_count) {
     const uint64_t e = kBySentences ? InGeneralRegister(Blocks::SentenceEnds(p)) : 0;
     const uint64_t s = InGeneralRegister(Blocks::Equal(p, ' '));
     const uint64_t r = kReturns ? InGeneralRegister(Blocks::Equal(p, '\r')) : 0;
@@ -416,7 +423,10 @@ class JoinMarks {
     const uint64_t dropped_ends = ends & ~(kBySentences ? Shifted(e, was.e) : Shifted(breaks, was.breaks));
     // A dropped line end right after another goes with the stop of the first.
     const uint64_t dropped_fed = kReturns ? fed & Shifted(dropped_ends, was.dropped_ends) : dropped_ends;
-    stops[at / 64] = line_end_put | (dropped_ends & ~Shifted(dropped_fed, was.dropped_fed));
+    const uint64_t block_stops = line_end_put | (dropped_ends & ~Shifted(dropped_fed, was.dropped_fed));
+    stops[at / 64] = block_stops;
+    stopped[stopped_count] = static_cast<uint32_t>(at / 64);  // kept only when it has stops
+    stopped_count += block_stops != 0;
     const uint64_t lone = kReturns ? r & ~Next(f, next == '\n') : 0;
     for (uint64_t marks = (ends & Shifted(s, was.s)) | lone; marks != 0; marks &= marks - 1) {
       exact[exact_count++] = static_cast<uint32_t>(at + static_cast<size_t>(std::countr_zero(marks)));
@@ -433,6 +443,8 @@ class JoinMarks {
   bool by_sentences_;
   bool wide_;
   std::vector<uint64_t> stops_;
+  std::vector<uint32_t> stopped_blocks_;
+  size_t stopped_block_count_ = 0;
   std::unique_ptr<uint32_t[]> exact_;
   size_t exact_room_ = 0;
   size_t exact_count_ = 0;
@@ -451,6 +463,7 @@ class BlockJoiner {
     span_ = span;
     const size_t whole = WholeLinesEnd(span, form_);
     marks_.Find(span.substr(0, whole));
+    next_block_ = 0;
     size_t from = 0;
     for (const size_t mark : marks_.Exact()) {
       if (mark < from) continue;  // in a line joined line by line already
@@ -495,9 +508,13 @@ class BlockJoiner {
   }
 
   // The joined text of the lines from `from` to `to` (both line starts), copied between the stops.
-  void Copy(size_t from, size_t to, JoinedSpan& joined) const {
+  void Copy(size_t from, size_t to, JoinedSpan& joined) {
     size_t copied = PastEmptyLines(from, to);  // the stop before them was passed
-    for (size_t block = copied & ~size_t{63}; block < to; block += 64) {
+    const std::span<const uint32_t> blocks = marks_.StoppedBlocks();
+    while (next_block_ < blocks.size() && size_t{blocks[next_block_]} * 64 + 64 <= copied) ++next_block_;
+    for (; next_block_ < blocks.size(); ++next_block_) {
+      const size_t block = size_t{blocks[next_block_]} * 64;
+      if (block >= to) break;
       uint64_t stops = marks_.Stops(block / 64) & FromBit(copied, block) & ~FromBit(to, block);
       for (; stops != 0; stops &= stops - 1) {
         const size_t stop = block + static_cast<size_t>(std::countr_zero(stops));
@@ -515,6 +532,7 @@ class BlockJoiner {
           copied = PastEmptyLines(AfterLineEnd(stop), to);
         }
       }
+      if (block + 64 > to) break;  // the rest of the block is looked at again after `to`
     }
     joined.Copy(copied, to);
   }
@@ -523,6 +541,7 @@ class BlockJoiner {
   bool by_sentences_;
   std::string_view span_;
   JoinMarks marks_;
+  size_t next_block_ = 0;  // the first of the marks' blocks with stops not passed yet
   SpanJoiner exact_;
 };
 
