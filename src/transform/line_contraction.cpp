@@ -172,11 +172,15 @@ class ParagraphJoiner {
 // own (both methods start every line afresh), into one buffer written at once.
 
 // The joined text of a span, built from pieces of the span: most of them are a few dozen bytes,
-// copied 64 at a time, into the buffer's slack where the span has bytes enough after them, so
-// that a piece costs no loop whose length varies.
+// copied as 256 (a longer one 64 more at a time) into the buffer's slack where the span has bytes
+// enough after them, so that a piece costs no loop whose length varies.
 class JoinedSpan {
  public:
-  static constexpr size_t kSlack = 64;
+  static constexpr size_t kBlock = 64;
+  // The room past the joined text, and the bytes past a piece that copying it may read: the
+  // pieces between two stops are mostly shorter, and go with no loop, whose count of turns no
+  // processor could guess.
+  static constexpr size_t kSlack = 4 * kBlock;
 
   JoinedSpan(std::string_view span, const TextForm& form, char* to) : span_(span), to_(to) {
     const std::string_view line_end = form.LineEnd();
@@ -186,12 +190,9 @@ class JoinedSpan {
 
   void Copy(size_t from, size_t end) {
     const size_t n = end - from;
-    if (end + kSlack <= span_.size()) {
-      size_t i = 0;
-      do {
-        std::memcpy(to_ + i, span_.data() + from + i, kSlack);
-        i += kSlack;
-      } while (i < n);
+    if (from + kSlack <= span_.size() && end + kBlock <= span_.size()) {
+      std::memcpy(to_, span_.data() + from, kSlack);
+      for (size_t i = kSlack; i < n; i += kBlock) std::memcpy(to_ + i, span_.data() + from + i, kBlock);
     } else {
       std::memcpy(to_, span_.data() + from, n);
     }
