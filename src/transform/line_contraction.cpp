@@ -203,11 +203,10 @@ class JoinedSpan {
     to_ += line_end_size_;
   }
   void Put(char c) { *to_++ = c; }
-  // A line end, a space or nothing, without a branch on which: both bytes are stored, and the
-  // size of what was put is kept.
-  void PutJoint(bool line_end, bool space) {
-    std::memcpy(to_, line_end ? line_end_ : " ", 2);
-    to_ += line_end ? line_end_size_ : space ? 1 : 0;
+  // A space or nothing, without a branch on which: the space is stored, and kept or not.
+  void PutSpaceIf(bool space) {
+    *to_ = ' ';
+    to_ += space ? 1 : 0;
   }
 
   // What the last part of a line (after its last sentence, or all of it) adds to the joined line:
@@ -393,14 +392,16 @@ class JoinMarks {
     size_t exact_count = 0, stopped_count = 0;
     size_t at = 0;
     for (; at + 64 < lines.size(); at += 64) {
-      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, stops, stopped, stopped_count, exact, exact_count);
+      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, stops, stopped, stopped_count,
+                                                exact, exact_count);
     }
     // The last block, shorter or not, is read from a copy padded with zeros, which are none of the
     // bytes looked at; nothing follows it.
     if (at < lines.size()) {
       char tail[64] = {};
       std::memcpy(tail, lines.data() + at, lines.size() - at);
-      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was, stops, stopped, stopped_count, exact, exact_count);
+      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was, stops, stopped, stopped_count, exact,
+                                                exact_count);
     }
     exact_count_ = exact_count;
     stopped_block_count_ = stopped_count;
@@ -521,15 +522,15 @@ class BlockJoiner {
         const size_t stop = block + static_cast<size_t>(std::countr_zero(stops));
         joined.Copy(copied, stop);
         if (by_sentences_ && IsSentenceEnd(span_[stop - 1])) {
-          // A sentence its line goes on from: a line end, and the spaces after it go (the line
-          // holds more than spaces, or it would be joined line by line).
+          // A sentence its line goes on from: a line end, and the spaces after it go (they never
+          // run to the line's end: such a line is joined line by line).
           joined.PutLineEnd();
           copied = stop;
           while (span_[copied] == ' ') ++copied;
         } else {
           // A line end: a space joins the text before it to the next line's; the empty lines
           // after it go too, by sentences.
-          joined.PutJoint(false, !AfterLineBreak(stop));
+          joined.PutSpaceIf(!AfterLineBreak(stop));
           copied = PastEmptyLines(AfterLineEnd(stop), to);
         }
       }
