@@ -392,8 +392,8 @@ class JoinMarks {
     size_t exact_count = 0, stopped_count = 0;
     size_t at = 0;
     for (; at + 64 < lines.size(); at += 64) {
-      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, stops, stopped, stopped_count,
-                                                exact, exact_count);
+      MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, stops, stopped,
+                                                stopped_count, exact, exact_count);
     }
     // The last block, shorter or not, is read from a copy padded with zeros, which are none of the
     // bytes looked at; nothing follows it.
