@@ -18,6 +18,7 @@
 #include "platform/byte_positions.h"
 #include "platform/key_names.h"
 #include "transform/case_operations.h"
+#include "transform/span_filters.h"
 #include "transform/text_blocks.h"
 
 namespace zorva {
@@ -498,6 +499,17 @@ class BlockJoiner {
     }
     return std::min(line, to);
   }
+  // The first byte at or after `at` that is no space, for spaces that a byte other than a space
+  // follows in the span: found eight bytes at a time, most runs taking one look whatever their
+  // length, which varies in no order a processor could guess.
+  size_t PastSpaces(size_t at) const {
+    for (; at + 8 <= span_.size(); at += 8) {
+      const uint64_t others = ~BytesEqual(LoadWord(span_.data() + at), ' ') & kHighBits;
+      if (others != 0) return at + static_cast<size_t>(std::countr_zero(others)) / 8;
+    }
+    while (span_[at] == ' ') ++at;
+    return at;
+  }
   // Whether the byte before `at` ends a line (a line feed a character of its line is not one).
   bool AfterLineBreak(size_t at) const {
     if (form_.line_ends == LineEnds::kLineFeed) return span_[at - 1] == '\n';
@@ -525,8 +537,7 @@ class BlockJoiner {
           // A sentence its line goes on from: a line end, and the spaces after it go (they never
           // run to the line's end: such a line is joined line by line).
           joined.PutLineEnd();
-          copied = stop;
-          while (span_[copied] == ' ') ++copied;
+          copied = PastSpaces(stop);
         } else {
           // A line end: a space joins the text before it to the next line's; the empty lines
           // after it go too, by sentences.
