@@ -28,6 +28,13 @@ MaskVectors WidestMaskVectors();
 void FindByteMasks(const char* p, size_t size, const char* values, size_t count, uint64_t* words,
                    MaskVectors vectors = WidestMaskVectors());
 
+// The bits of the 64-byte block at `block` for the bytes from `at` on: all of them when `at` is at
+// or before the block's start, none when it is past the block.
+inline uint64_t BlockBitsFrom(size_t at, size_t block) {
+  if (at <= block) return ~uint64_t{0};
+  return at - block < 64 ? ~uint64_t{0} << (at - block) : 0;
+}
+
 template <size_t N>
 class SpanByteMasks {
  public:

@@ -46,10 +46,9 @@ class FdSink : public ByteSink {
 
 // Copies the rest of `in` (`size` bytes in all, `copied` of them already) to the file descriptor
 // `out` inside the kernel, the bytes never passing through the program, in pieces that each count
-// as work done (NoteWork). The
-// result is 0 or the cause of a failure; nothing when the kernel cannot copy between the two, or
-// when a planned write fault must meet every byte as an FdSink would write it: the caller then
-// copies through a buffer.
+// as work done (NoteWork). The result is 0 or the cause of a failure; nothing when the kernel
+// cannot copy between the two, or when a planned write fault must meet every byte as an FdSink
+// would write it: the caller then copies through a buffer.
 std::optional<int> CopyInKernel(int in, int out, uint64_t size, uint64_t copied = 0);
 
 // Gives the empty file `out` the blocks of `in` to share, where the file system can: a copy that

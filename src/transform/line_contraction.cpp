@@ -338,11 +338,11 @@ class JoinMarks {
     stops_.resize((lines.size() + 63) / 64);
     stopped_blocks_.resize(stops_.size());
     // Room for a mark at every byte, given but not touched: only the marks found take memory.
-    if (exact_room_ < lines.size()) {
-      exact_ = std::make_unique_for_overwrite<uint32_t[]>(lines.size());
-      exact_room_ = lines.size();
+    if (line_by_line_room_ < lines.size()) {
+      line_by_line_ = std::make_unique_for_overwrite<uint32_t[]>(lines.size());
+      line_by_line_room_ = lines.size();
     }
-    exact_count_ = 0;
+    line_by_line_count_ = 0;
 #if ZORVA_MASKS_512
     if (wide_) return FindWide(lines);
 #endif
@@ -356,7 +356,7 @@ class JoinMarks {
   std::span<const uint32_t> StoppedBlocks() const { return {stopped_blocks_.data(), stopped_block_count_}; }
   // Bytes of the lines to be joined line by line, in order: line ends after a space, lone
   // carriage returns.
-  std::span<const uint32_t> Exact() const { return {exact_.get(), exact_count_}; }
+  std::span<const uint32_t> LineByLine() const { return {line_by_line_.get(), line_by_line_count_}; }
 
  private:
 #if ZORVA_MASKS_512
@@ -389,30 +389,30 @@ class JoinMarks {
     Before was;  // the text starts as a line does, after a line end
     uint64_t* const stops = stops_.data();
     uint32_t* const stopped = stopped_blocks_.data();
-    uint32_t* const exact = exact_.get();
-    size_t exact_count = 0, stopped_count = 0;
+    uint32_t* const line_by_line = line_by_line_.get();
+    size_t line_by_line_count = 0, stopped_count = 0;
     size_t at = 0;
     for (; at + 64 < lines.size(); at += 64) {
       MarkBlock<Blocks, kReturns, kBySentences>(lines.data() + at, lines[at + 64], at, was, stops, stopped,
-                                                stopped_count, exact, exact_count);
+                                                stopped_count, line_by_line, line_by_line_count);
     }
     // The last block, shorter or not, is read from a copy padded with zeros, which are none of the
     // bytes looked at; nothing follows it.
     if (at < lines.size()) {
       char tail[64] = {};
       std::memcpy(tail, lines.data() + at, lines.size() - at);
-      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was, stops, stopped, stopped_count, exact,
-                                                exact_count);
+      MarkBlock<Blocks, kReturns, kBySentences>(tail, '\0', at, was, stops, stopped, stopped_count, line_by_line,
+                                                line_by_line_count);
     }
-    exact_count_ = exact_count;
+    line_by_line_count_ = line_by_line_count;
     stopped_block_count_ = stopped_count;
   }
 
   // The marks of the 64 bytes at p, the text's from `at` on; `next` is the byte after them.
   template <typename Blocks, bool kReturns, bool kBySentences>
   [[gnu::always_inline]] static void MarkBlock(const char* p, char next, size_t at, Before& was, uint64_t* stops,
-                                               uint32_t* stopped, size_t& stopped_count, uint32_t* exact,
-                                               size_t& exact_count) {
+                                               uint32_t* stopped, size_t& stopped_count, uint32_t* line_by_line,
+                                               size_t& line_by_line_count) {
     const uint64_t e = kBySentences ? InGeneralRegister(Blocks::SentenceEnds(p)) : 0;
     const uint64_t s = InGeneralRegister(Blocks::Equal(p, ' '));
     const uint64_t r = kReturns ? InGeneralRegister(Blocks::Equal(p, '\r')) : 0;
@@ -432,7 +432,7 @@ class JoinMarks {
     stopped_count += block_stops != 0;
     const uint64_t lone = kReturns ? r & ~Next(f, next == '\n') : 0;
     for (uint64_t marks = (ends & Shifted(s, was.s)) | lone; marks != 0; marks &= marks - 1) {
-      exact[exact_count++] = static_cast<uint32_t>(at + static_cast<size_t>(std::countr_zero(marks)));
+      line_by_line[line_by_line_count++] = static_cast<uint32_t>(at + static_cast<size_t>(std::countr_zero(marks)));
     }
     was = {e, s, r, breaks, dropped_ends, dropped_fed};
   }
@@ -448,9 +448,9 @@ class JoinMarks {
   std::vector<uint64_t> stops_;
   std::vector<uint32_t> stopped_blocks_;
   size_t stopped_block_count_ = 0;
-  std::unique_ptr<uint32_t[]> exact_;
-  size_t exact_room_ = 0;
-  size_t exact_count_ = 0;
+  std::unique_ptr<uint32_t[]> line_by_line_;
+  size_t line_by_line_room_ = 0;
+  size_t line_by_line_count_ = 0;
   static_assert(TextReader::kBufferSize <= UINT32_MAX, "a place in a span fits 32 bits");
 };
 
@@ -459,7 +459,10 @@ class JoinMarks {
 class BlockJoiner {
  public:
   BlockJoiner(const TextForm& form, bool by_sentences, bool keep_spaces, MaskVectors vectors)
-      : form_(form), by_sentences_(by_sentences), marks_(form, by_sentences, vectors), exact_(form, keep_spaces) {}
+      : form_(form),
+        by_sentences_(by_sentences),
+        marks_(form, by_sentences, vectors),
+        line_by_line_(form, keep_spaces) {}
 
   // Returns how many bytes of the span it took, as the SpanJoiner does.
   size_t Join(std::string_view span, JoinedSpan& joined) {
@@ -468,14 +471,15 @@ class BlockJoiner {
     marks_.Find(span.substr(0, whole));
     next_block_ = 0;
     size_t from = 0;
-    for (const size_t mark : marks_.Exact()) {
+    for (const size_t mark : marks_.LineByLine()) {
       if (mark < from) continue;  // in a line joined line by line already
       const size_t start = LineStart(from, mark);
       Copy(from, start, joined);
       // The line and the byte after its line end, which the SpanJoiner wants to see.
       const size_t next = AfterLineEnd(mark);
       const std::string_view lines = span.substr(0, next + 1);
-      from = by_sentences_ ? exact_.JoinSentences(lines, start, joined) : exact_.JoinParagraphs(lines, start, joined);
+      from = by_sentences_ ? line_by_line_.JoinSentences(lines, start, joined)
+                           : line_by_line_.JoinParagraphs(lines, start, joined);
     }
     Copy(from, whole, joined);
     return whole;
@@ -516,11 +520,6 @@ class BlockJoiner {
     return span_[at - 1] == '\r' || (span_[at - 1] == '\n' && at >= 2 && span_[at - 2] == '\r');
   }
 
-  static uint64_t FromBit(size_t at, size_t block) {
-    if (at <= block) return ~uint64_t{0};
-    return at - block < 64 ? ~uint64_t{0} << (at - block) : 0;
-  }
-
   // The joined text of the lines from `from` to `to` (both line starts), copied between the stops.
   void Copy(size_t from, size_t to, JoinedSpan& joined) {
     size_t copied = PastEmptyLines(from, to);  // the stop before them was passed
@@ -529,7 +528,7 @@ class BlockJoiner {
     for (; next_block_ < blocks.size(); ++next_block_) {
       const size_t block = size_t{blocks[next_block_]} * 64;
       if (block >= to) break;
-      uint64_t stops = marks_.Stops(block / 64) & FromBit(copied, block) & ~FromBit(to, block);
+      uint64_t stops = marks_.Stops(block / 64) & BlockBitsFrom(copied, block) & ~BlockBitsFrom(to, block);
       for (; stops != 0; stops &= stops - 1) {
         const size_t stop = block + static_cast<size_t>(std::countr_zero(stops));
         joined.Copy(copied, stop);
@@ -555,7 +554,7 @@ class BlockJoiner {
   std::string_view span_;
   JoinMarks marks_;
   size_t next_block_ = 0;  // the first of the marks' blocks with stops not passed yet
-  SpanJoiner exact_;
+  SpanJoiner line_by_line_;
 };
 
 // Each line that the span holds whole goes the fast way; a line cut by the span's end goes

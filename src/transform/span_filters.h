@@ -71,7 +71,6 @@ class LinesToLookAt {
  public:
   LinesToLookAt(std::string_view span, LineEnds line_ends, size_t kept_below)
       : span_(span),
-        end_byte_(line_ends == LineEnds::kLineFeed ? 1 : 0),
         line_feeds_(line_ends == LineEnds::kLineFeed),
         kept_below_(kept_below),
         // A filter that looks at every line may pass a few lines of a span and leave: the ends are
@@ -86,7 +85,7 @@ class LinesToLookAt {
     if (kept_below_ < 64) return line;
     for (size_t block = line & ~size_t{63}; block < span_.size(); block += 64) {
       // `line` lies in this block or starts it from the one before (after a line feed at its end).
-      const uint64_t ends = masks_.Word(end_byte_, block / 64) & FromLine(line, block);
+      const uint64_t ends = masks_.Word(EndByte(), block / 64) & BlockBitsFrom(line, block);
       if (ends == 0) {
         if (block + 64 - line >= kept_below_) return line;
         continue;
@@ -94,8 +93,7 @@ class LinesToLookAt {
       if (block + static_cast<size_t>(std::countr_zero(ends)) - line >= kept_below_) return line;
       if (!line_feeds_) {
         // A carriage return last in the span, whose next byte is not known, counts as lone.
-        const uint64_t fed = masks_.Word(1, block / 64) >> 1 | masks_.Word(1, block / 64 + 1) << 63;
-        const uint64_t lone = masks_.Word(0, block / 64) & ~fed & FromLine(line, block);
+        const uint64_t lone = masks_.Word(0, block / 64) & ~masks_.From(1, block + 1) & BlockBitsFrom(line, block);
         if (lone != 0) return StartOfLineEndedAt(block, ends, lone, line);
       }
       line = block + static_cast<size_t>(63 - std::countl_zero(ends)) + (line_feeds_ ? 1 : 2);
@@ -108,17 +106,15 @@ class LinesToLookAt {
   size_t EndOf(size_t line) {
     if (kept_below_ < 64) return ends_.From(line);
     for (size_t block = line & ~size_t{63}; block < span_.size(); block += 64) {
-      const uint64_t ends = masks_.Word(end_byte_, block / 64) & FromLine(line, block);
+      const uint64_t ends = masks_.Word(EndByte(), block / 64) & BlockBitsFrom(line, block);
       if (ends != 0) return block + static_cast<size_t>(std::countr_zero(ends));
     }
     return span_.size();
   }
 
  private:
-  // The bits of a block from `line` on, `line` at most one byte past the block's start.
-  static uint64_t FromLine(size_t line, size_t block) {
-    return line <= block ? ~uint64_t{0} : ~uint64_t{0} << (line - block);
-  }
+  // The index of the line end byte among the masks' values.
+  size_t EndByte() const { return line_feeds_ ? 1 : 0; }
 
   // The start of the line that the first lone carriage return of the block ends: after the whole
   // line end before it in the block, or `line` when there is none.
@@ -128,7 +124,6 @@ class LinesToLookAt {
   }
 
   std::string_view span_;
-  size_t end_byte_;  // the index of the line end byte among the masks' values
   bool line_feeds_;
   size_t kept_below_;
   SpanByteMasks<2> masks_{{'\r', '\n'}};
