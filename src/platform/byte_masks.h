@@ -51,6 +51,8 @@ class SpanByteMasks {
 
   // The bits of value v (its index among the values) for the 64 bytes of block `block`.
   uint64_t Word(size_t v, size_t block) const { return words_[block * N + v]; }
+  // The N words of block `block`, then those of the blocks after it (two of none past the span).
+  const uint64_t* Words(size_t block) const { return words_.data() + block * N; }
 
   // The bits of value v for the 64 bytes from `at` on, `at` at most the span's size; bytes past
   // the span count as none.

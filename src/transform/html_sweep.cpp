@@ -212,6 +212,16 @@ class SpanSweep {
   template <typename Keep>
   [[gnu::always_inline]] size_t SweepBlocksKeeping(size_t start) {
     Put(start);
+    // What the loop reads is held in locals: for all the compiler knows, a byte written through
+    // `out` could change any member, which it would then read again for every block.
+    const char* const text = span_.data();
+    const size_t size = span_.size();
+    const size_t whole = whole_;
+    const uint64_t* const words = masks_.Words(0);
+    const char* const room_end = text_.RoomEnd() - kBlockRoom;
+    // A lone carriage return sends its block the plain way, so that each one swept has its line feed.
+    const bool returns = form_.line_ends == LineEnds::kCarriageReturn;
+    const size_t line_end_size = returns ? 2 : 1;
     char* out = text_.Mark();
     size_t line = start;      // the last line begun before the block
     char* line_out = out;     // where its new text begins
@@ -219,38 +229,44 @@ class SpanSweep {
     size_t tag_start = 0;
     bool scan_ended = false;  // the entity scan of the line ended in an earlier block
     size_t done = start;      // the bytes before it are built, or go: a line or an entity may begin a block
-    for (size_t block = start & ~size_t{63}; block < whole_; block += 64) {
-      if (text_.RoomEnd() - out < static_cast<ptrdiff_t>(kBlockRoom)) return LeaveAt(line, line_out);
+    for (size_t block = start & ~size_t{63}; block < whole; block += 64) {
+      if (out > room_end) return LeaveAt(line, line_out);
+      const uint64_t* const marks = words + block / 64 * kHtmlMarks;
+      const uint64_t* const next_marks = marks + kHtmlMarks;
       const auto from = static_cast<unsigned>(std::max(done, block) - block);
-      const auto last = static_cast<unsigned>(std::min<size_t>(whole_ - block, 64));
+      const auto last = static_cast<unsigned>(std::min<size_t>(whole - block, 64));
       const uint64_t valid = ~uint64_t{0} << from & ~uint64_t{0} >> (64 - last);
-      const size_t word = block / 64;
-      const uint64_t opens = masks_.Word(kOpen, word) & valid;
-      const uint64_t closes = masks_.Word(kClose, word) & valid;
-      const uint64_t ends = masks_.Word(kLineEnd, word) & valid;
+      const uint64_t opens = marks[kOpen] & valid;
+      const uint64_t closes = marks[kClose] & valid;
+      const uint64_t ends = marks[kLineEnd] & valid;
       const BlockTags tags = TagsOfBlock(opens, closes, uint64_t{1} << from, tag_open);
       const uint64_t in_tags = tags.bytes;
 
       // A tag open at its line's end, a lone carriage return, a tag closed more than 220 bytes
       // after its '<' (a longer one open at a block's end is met again where it closes).
       bool undecided = (in_tags & ends) != 0;
-      if (form_.line_ends == LineEnds::kCarriageReturn) undecided |= (ends & ~masks_.From(kLineFeed, block + 1)) != 0;
+      if (returns) undecided |= (ends & ~(marks[kLineFeed] >> 1 | next_marks[kLineFeed] << 63)) != 0;
       // Without a branch: a tag runs past a block's end in no order a processor could guess.
       undecided |= tag_open & (tags.ends != 0) &
                    (block + static_cast<size_t>(std::countr_zero(tags.ends)) - tag_start > kChunkBytes);
+      // A tag is open after the block when its last '<' or '>' is a '<' (or, with neither, when
+      // one was open before it): told so by its marks alone, the next block need not wait for
+      // the carries that find its tags.
+      const bool open_after = (opens > closes) | (tag_open & ((opens | closes) == 0));
       const size_t last_start = block + 63 - static_cast<size_t>(std::countl_zero(tags.starts | 1));
-      tag_start = (tags.open_after & (tags.starts != 0)) ? last_start : tag_start;
+      tag_start = (open_after & (tags.starts != 0)) ? last_start : tag_start;
       if (undecided) return LeaveAt(line, line_out);
 
       char tail[64];
-      const char* bytes = span_.data() + block;
-      if (block + 64 > span_.size()) {  // the groups of eight read stay within the block
+      const char* bytes = text + block;
+      if (block + 64 > size) {  // the groups of eight read stay within the block
         std::memset(tail, 0, sizeof tail);
-        std::memcpy(tail, bytes, span_.size() - block);
+        std::memcpy(tail, bytes, size - block);
         bytes = tail;
       }
-      // The last line begun in the block (past the block when a line feed begins the next one).
-      const size_t next_line = ends != 0 ? LineStartAfter(block, 63 - static_cast<unsigned>(std::countl_zero(ends))) : 0;
+      // The last line begun in the block (past the block when a line feed begins the next one);
+      // with no line end, a place no entity of the block lies past.
+      const size_t next_line = block + 64 - static_cast<size_t>(std::countl_zero(ends | 1)) + line_end_size - 1;
       const uint64_t keep = ~in_tags & valid;
       // The kept bytes not yet written, each run up to an entity written straight from the block:
       // gathered once into a buffer and copied from there, each run would wait for the gathered
@@ -259,10 +275,10 @@ class SpanSweep {
       uint64_t gone = 0;          // the entities' bytes in the block
       size_t put_after_line = 0;  // the bytes of their texts put from next_line on
       if constexpr (kEntities) {
-        uint64_t amps = masks_.Word(kAmp, word) & valid & ~in_tags;
+        uint64_t amps = marks[kAmp] & valid & ~in_tags;
         // The marks of this block and the next, for the 26 bytes after each '&'.
-        const uint64_t semicolons = masks_.Word(kSemicolon, word), next_semicolons = masks_.Word(kSemicolon, word + 1);
-        const uint64_t next_opens = masks_.Word(kOpen, word + 1), next_ends = masks_.Word(kLineEnd, word + 1);
+        const uint64_t semicolons = marks[kSemicolon], next_semicolons = next_marks[kSemicolon];
+        const uint64_t next_opens = next_marks[kOpen], next_ends = next_marks[kLineEnd];
         const auto after = [](uint64_t here, uint64_t next, unsigned at) { return here >> at >> 1 | next << (63 - at); };
         if (scan_ended) {
           amps &= ~((ends & -ends) * 2 - 1);  // the '&'s of the line whose scan ended
@@ -299,28 +315,24 @@ class SpanSweep {
       }
       out = Keep::Bytes(bytes, unwritten, out);
 
-      if (ends != 0) {  // where the text of the last line begun in the block begins
-        line = next_line;
-        if (line - block > 64) {  // a line feed that begins the next block ends this line
-          *out++ = '\n';
-          done = line;
-        }
+      // Where the text of the last line begun in the block begins: where the block's text ends,
+      // less what the block gave from there on (bytes kept, texts put). Chosen without a branch,
+      // as most blocks, but not all, end a line.
+      const size_t line_in_block = next_line - block;
+      const uint64_t from_line = line_in_block < 64 ? ~uint64_t{0} << line_in_block : 0;
+      char* const next_line_out = out - (__builtin_popcountll(keep & ~gone & from_line) + put_after_line);
+      line = ends != 0 ? next_line : line;
+      line_out = ends != 0 ? next_line_out : line_out;
+      if ((ends != 0) & (line_in_block > 64)) {  // a line feed that begins the next block ends this line
+        *out++ = '\n';
+        done = next_line;
         line_out = out;
-        if (line - block < 64) {  // less what the block gave from there on: bytes kept, texts put
-          line_out -= __builtin_popcountll(keep & ~gone & ~uint64_t{0} << (line - block)) + put_after_line;
-        }
       }
-      tag_open = tags.open_after;
+      tag_open = open_after;
     }
     copied_ = whole_;
     text_.BuiltUpTo(out);
     return whole_;
-  }
-
-  // Where the line after the line end at bit `end` of the block begins: past its line feed too.
-  size_t LineStartAfter(size_t block, unsigned end) const {
-    const size_t next = block + end + 1;
-    return next + (form_.line_ends == LineEnds::kCarriageReturn && span_[next] == '\n' ? 1 : 0);
   }
 
   // What was built from the line at `line` on is dropped, for the line to be done another way.
