@@ -57,7 +57,6 @@ bool BeginLineOperation() {
     ReportFileError("Non posso riscrivere il file"_dos, file, error ? error : EIO, "Il file resta com'era."_dos);
     return false;
   }
-  g_replacement.ExpectSize(SourceCopy.Size());  // a new content is mostly about as long as the old
   SourceCopy.SetForm(g_form);
   WorkingFile.SetForm(g_form);
   g_active = true;

@@ -83,7 +83,6 @@ int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLi
   FileStamp stamp{st.st_mtim, st.st_atim};
   FileReplacement replacement;
   if (!replacement.Begin(destination, at_link)) return replacement.Error() ? replacement.Error() : EIO;
-  replacement.ExpectSize(static_cast<uint64_t>(st.st_size));
   FileFormDetector learner;
   bool learnt = false;
   const int copy_error = CopyDescriptor(in.fd, static_cast<uint64_t>(st.st_size), replacement.Out(),

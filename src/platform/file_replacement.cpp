@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 #include <memory>
 
 #include "platform/byte_sinks.h"
@@ -37,24 +36,8 @@ bool FileReplacement::Begin(std::string_view target, AtLink at_link) {
   return false;
 }
 
-void FileReplacement::ExpectSize(uint64_t size) {
-  // The room is taken without changing the file's size, so that a run stopped midway leaves a
-  // new content as long as what it wrote. No error matters: the writes take room as they go.
-  const int fd = out_.Descriptor();
-  if (fd < 0 || size == 0 || size > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return;
-  reserved_ = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0 || reserved_;
-}
-
 bool FileReplacement::Commit(const FileStamp& stamp) {
   if (temp_.empty()) return false;
-  // Cutting the file where it already ends (bytes copied in the kernel included) gives back the
-  // room taken past its end.
-  struct stat written;
-  if (reserved_ && out_.Flush() && ::fstat(out_.Descriptor(), &written) == 0 &&
-      ::ftruncate(out_.Descriptor(), written.st_size) != 0) {
-    // The content is whole; only the room stays taken, until the file is next written.
-  }
-  reserved_ = false;
   if (!out_.Close()) {
     error_ = out_.Error();
     Abandon();
@@ -83,7 +66,6 @@ bool FileReplacement::Commit(const FileStamp& stamp) {
 }
 
 void FileReplacement::Abandon() {
-  reserved_ = false;
   out_.Close();
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();

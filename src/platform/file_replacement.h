@@ -1,7 +1,6 @@
 // Safe replacement of a file's content.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,11 +26,6 @@ class FileReplacement {
   // The file that Commit replaces: with kFollowLink, the one the link leads to.
   const std::string& Target() const { return target_; }
   TextWriter& Out() { return out_; }
-  // The new content is about to be `size` bytes long (a rewrite of the old one, a copy): the file
-  // system is asked for its room at once, where it can give it, so that the writes need not
-  // ask for it page by page. Commit gives back what was not used; the size of the new content
-  // is always what was written.
-  void ExpectSize(uint64_t size);
   // Puts the new content in place with the given stamp; false (old content kept) on any failure.
   bool Commit(const FileStamp& stamp);
   // Drops the new content; the target stays as it was.
@@ -43,7 +37,6 @@ class FileReplacement {
   std::string temp_;
   TextWriter out_;
   int error_ = 0;
-  bool reserved_ = false;  // room was taken past what is written
 };
 
 }  // namespace zorva

@@ -69,8 +69,6 @@ class TextReader {
   // Offset of the next byte in the file, and a jump back to a remembered one.
   uint64_t Offset() const { return file_offset_ - (len_ - pos_); }
   bool Seek(uint64_t offset);
-  // The size of the file when it was opened (of the bytes, for a text in memory).
-  uint64_t Size() const { return size_; }
   // True when a read failed; the stream then counts as ended.
   bool Failed() const { return failed_; }
   int fd() const { return fd_; }

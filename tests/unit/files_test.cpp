@@ -13,7 +13,6 @@
 #include "platform/text_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -208,32 +207,6 @@ TEST(FileReplacement, AFailedWriteKeepsTheOldContent) {
   ClearWriteFault();
   EXPECT_EQ(ReadFile("f.txt"), "old content");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
-}
-
-// Room taken for a new content as long as the old one is given back when the new one is shorter,
-// whether its bytes came through the writer or were copied in the kernel; its size is what was
-// written.
-TEST(FileReplacement, RoomTakenForTheExpectedSizeIsGivenBack) {
-  TempDir dir;
-  const auto allocated = [](const char* name) {
-    struct stat st{};
-    EXPECT_EQ(::stat(name, &st), 0);
-    return static_cast<uint64_t>(st.st_blocks) * 512;
-  };
-  WriteFile("f.txt", std::string(4 << 20, 'o'));
-  FileReplacement r;
-  ASSERT_TRUE(r.Begin("F.TXT"));
-  r.ExpectSize(4 << 20);
-  r.Out().Write(std::string(1000, 'n'));
-  ASSERT_TRUE(r.Commit(FileStamp{}));
-  EXPECT_EQ(ReadFile("f.txt"), std::string(1000, 'n'));
-  EXPECT_LT(allocated("f.txt"), uint64_t{1} << 20);
-
-  const std::string text(3 << 20, 'k');
-  WriteFile("big.txt", text);
-  ASSERT_EQ(CopyFileKeepTime("BIG.TXT", "F.TXT"), 0);
-  EXPECT_EQ(ReadFile("f.txt"), text);
-  EXPECT_LT(allocated("f.txt"), uint64_t{4} << 20);
 }
 
 TEST(CopyFileKeepTime, CopiesBytesAndStampAndLeavesDestinationAloneWhenSourceIsMissing) {
