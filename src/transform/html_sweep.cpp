@@ -225,8 +225,8 @@ class SpanSweep {
     char* out = text_.Mark();
     size_t line = start;      // the last line begun before the block
     char* line_out = out;     // where its new text begins
-    bool tag_open = false;    // at the block's start, since tag_start
-    size_t tag_start = 0;
+    bool tag_open = false;    // at the block's start
+    size_t open_ends = 0;     // the block ends that tag has been open at, one after the other
     bool scan_ended = false;  // the entity scan of the line ended in an earlier block
     size_t done = start;      // the bytes before it are built, or go: a line or an entity may begin a block
     for (size_t block = start & ~size_t{63}; block < whole; block += 64) {
@@ -243,19 +243,21 @@ class SpanSweep {
       const uint64_t in_tags = tags.bytes;
 
       // A tag open at its line's end, a lone carriage return, a tag closed more than 220 bytes
-      // after its '<' (a longer one open at a block's end is met again where it closes).
+      // after its '<' (a longer one open at a block's end is met again where it closes). A tag
+      // open at two block ends is at most 191 bytes long: only one open at three or more is
+      // measured, from where it began.
       bool undecided = (in_tags & ends) != 0;
       if (returns) undecided |= (ends & ~(marks[kLineFeed] >> 1 | next_marks[kLineFeed] << 63)) != 0;
-      // Without a branch: a tag runs past a block's end in no order a processor could guess.
-      undecided |= tag_open & (tags.ends != 0) &
-                   (block + static_cast<size_t>(std::countr_zero(tags.ends)) - tag_start > kChunkBytes);
+      if ((open_ends >= 3) & (tags.ends != 0)) [[unlikely]] {
+        undecided |= block + static_cast<size_t>(std::countr_zero(tags.ends)) - TagStartIn(block - 64 * open_ends) >
+                     kChunkBytes;
+      }
+      if (undecided) return LeaveAt(line, line_out);
       // A tag is open after the block when its last '<' or '>' is a '<' (or, with neither, when
       // one was open before it): told so by its marks alone, the next block need not wait for
       // the carries that find its tags.
       const bool open_after = (opens > closes) | (tag_open & ((opens | closes) == 0));
-      const size_t last_start = block + 63 - static_cast<size_t>(std::countl_zero(tags.starts | 1));
-      tag_start = (open_after & (tags.starts != 0)) ? last_start : tag_start;
-      if (undecided) return LeaveAt(line, line_out);
+      open_ends = open_after ? (tags.starts != 0 ? 1 : open_ends + 1) : 0;
 
       char tail[64];
       const char* bytes = text + block;
@@ -333,6 +335,15 @@ class SpanSweep {
     copied_ = whole_;
     text_.BuiltUpTo(out);
     return whole_;
+  }
+
+  // Where the tag open at the end of the block at `block` begins in it: at the first '<' after its
+  // last '>' or line end (a tag swept never runs over a line end, and begins after the line's).
+  size_t TagStartIn(size_t block) const {
+    const uint64_t* const marks = masks_.Words(block / 64);
+    const uint64_t barriers = marks[kClose] | marks[kLineEnd];
+    const uint64_t after = barriers == 0 ? ~uint64_t{0} : ~uint64_t{0} << (63 - std::countl_zero(barriers)) << 1;
+    return block + static_cast<size_t>(std::countr_zero(marks[kOpen] & after));
   }
 
   // What was built from the line at `line` on is dropped, for the line to be done another way.

@@ -345,7 +345,8 @@ TEST_F(HtmlRewriteTest, MarkupAtEveryPlaceOfABlockGetsWhatItsChunksGet) {
       "<b>x</b>y", "&egrave;", "&amp;&amp;&shy;z", "Tom & Jerry &egrave;", "<" + std::string(218, 't') + ">",
       "<" + std::string(219, 't') + ">a&amp;", "<" + std::string(220, 't') + ">", "<i>&lungo;</i>",
       "a\rb&amp;", "<a\r\nb>", "&egr\r\nave;", "&" + std::string(26, ' ') + ";&amp;", "&foo;<b>",
-      "<" + std::string(70, 'i') + ">&amp;<" + std::string(150, 'j') + ">"};
+      "<" + std::string(70, 'i') + ">&amp;<" + std::string(150, 'j') + ">", "<i><" + std::string(219, 't') + ">",
+      "<" + std::string(40, 'a') + ">b<" + std::string(200, 'c') + ">"};
   for (const std::string& piece : pieces) {
     SCOPED_TRACE(piece.substr(0, 30));
     std::string text;
