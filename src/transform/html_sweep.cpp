@@ -253,11 +253,7 @@ class SpanSweep {
                      kChunkBytes;
       }
       if (undecided) return LeaveAt(line, line_out);
-      // A tag is open after the block when its last '<' or '>' is a '<' (or, with neither, when
-      // one was open before it): told so by its marks alone, the next block need not wait for
-      // the carries that find its tags.
-      const bool open_after = (opens > closes) | (tag_open & ((opens | closes) == 0));
-      open_ends = open_after ? (tags.starts != 0 ? 1 : open_ends + 1) : 0;
+      open_ends = tags.open_after ? (tags.starts != 0 ? 1 : open_ends + 1) : 0;
 
       char tail[64];
       const char* bytes = text + block;
@@ -330,7 +326,7 @@ class SpanSweep {
         done = next_line;
         line_out = out;
       }
-      tag_open = open_after;
+      tag_open = tags.open_after;
     }
     copied_ = whole_;
     text_.BuiltUpTo(out);

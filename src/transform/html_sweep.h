@@ -24,6 +24,8 @@ class EntityReplacer;
 // next mark, which opens a tag if it is a '<'; adding a bit after each such '<' runs one to the
 // '>' that closes it; and the closing bits, moved up one, less the opening ones are the tags'
 // bytes. No branch for each tag, in a page where they come in no order a processor could guess.
+// A tag is open past the block when its last mark is a '<' (or, with none, when one was open at
+// its first byte): told so by the marks alone, the next block need not wait for the carries.
 struct BlockTags {
   uint64_t starts;  // the '<' that open a tag
   uint64_t ends;    // the '>' that close one
@@ -35,7 +37,7 @@ inline BlockTags TagsOfBlock(uint64_t opens, uint64_t closes, uint64_t first, bo
   const uint64_t starts = (~(opens | closes) + ((closes << 1) | (first ^ open_at_entry))) & opens;
   const uint64_t ends = (~closes + ((starts << 1) | open_at_entry)) & closes;
   const uint64_t bytes = (ends << 1) - (starts | open_at_entry);
-  return {starts, ends, bytes, (bytes >> 63 & ~ends >> 63) != 0};
+  return {starts, ends, bytes, ((opens > closes) | (open_at_first & ((opens | closes) == 0))) != 0};
 }
 
 class HtmlSweep {
