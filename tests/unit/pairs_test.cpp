@@ -183,6 +183,20 @@ TEST(PairPasses, PairsThatCannotActOnOneAnotherShareAScan) {
   EXPECT_EQ(PairPasses(Pairs({{"", "x"}})).PassCount(), 0u);
 }
 
+// A later string is found across the join a deletion leaves, across two joins near one another,
+// and not beside a deletion where the text does not make it.
+TEST(PairPasses, LaterStringsAreFoundAcrossTheJoinsOfDeletions) {
+  const std::vector<ReplacementPair> pairs = Pairs({{"che ", ""}, {"testo", "X"}});
+  const std::string filler(100, '.');
+  for (const std::string line : {"tesche to", "tche esche to", "testo che ", "chetesto", "te che sto"}) {
+    std::string text = filler + line + filler + "\r\n";
+    std::string expected = filler + line + filler;
+    ReplaceAllPairs(expected, pairs);
+    PairPasses(pairs).Apply(text);
+    EXPECT_EQ(text, expected + "\r\n") << line;
+  }
+}
+
 // Strings that overlap at every start of long lines, in numbers no ordinary text reaches: each
 // line still comes out as the pairs one after the other make it.
 TEST(PairPasses, ThickOverlapsGiveWhatThePairsGive) {
