@@ -225,7 +225,9 @@ class SpanSweep {
     char* out = text_.Mark();
     size_t line = start;      // the last line begun before the block
     char* line_out = out;     // where its new text begins
-    bool tag_open = false;    // at the block's start
+    // A tag open at the block's start; open_ends != 0 says the same, but is known only once the
+    // tags of the block before are found, which this need not wait for.
+    bool tag_open = false;
     size_t open_ends = 0;     // the block ends that tag has been open at, one after the other
     bool scan_ended = false;  // the entity scan of the line ended in an earlier block
     size_t done = start;      // the bytes before it are built, or go: a line or an entity may begin a block

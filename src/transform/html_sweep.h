@@ -18,10 +18,10 @@ namespace zorva {
 
 class EntityReplacer;
 
-// The tags of a block of 64 bytes, from the bits of its '<' and '>' (bit i for byte i) and of the
-// first byte to look at, with a tag open there or not: taking the bytes that are no mark as ones,
-// adding a bit after each '>' (and at the first byte, where no tag is open) runs a carry to the
-// next mark, which opens a tag if it is a '<'; adding a bit after each such '<' runs one to the
+// The tags of a block of 64 bytes, from the bits of its '<' and '>' (bit i for byte i; none before
+// the first byte to look at) and of that first byte, with a tag open there or not: taking the
+// bytes that are no mark as ones, adding a bit after each '>' (and at the first byte, where no tag
+// is open) runs a carry to the next mark, which opens a tag if it is a '<'; adding a bit after each such '<' runs one to the
 // '>' that closes it; and the closing bits, moved up one, less the opening ones are the tags'
 // bytes. No branch for each tag, in a page where they come in no order a processor could guess.
 // A tag is open past the block when its last mark is a '<' (or, with none, when one was open at
