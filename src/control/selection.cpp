@@ -11,7 +11,9 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
+#include "platform/copy_under_way.h"
 #include "platform/dos_text.h"
+#include "platform/file_copies.h"
 #include "platform/file_names.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -114,12 +116,23 @@ void MakeBackup() {
   WriteMarkup("^C11Creando il file ^C13");
   const std::string backup = BackupNameOf(CurrentFile);
   WriteMarkup(NameForScreen(backup.substr(0, backup.size() - 4)) + "^C12.BAK^C11");
-  if (const int error = CopyLearningForm(CurrentFile, backup)) {
+  const auto report_failure = [backup](int error) {
     ReportFileError("Non ho potuto creare la copia di sicurezza"_dos, backup, error,
                     "Il file non ha copia di sicurezza!"_dos);
     WaitForKey();
-  } else {
-    RecordBackup(backup, CurrentFile);
+  };
+  // Where a person watches the screen, the notice (with the copy's progress) stays until the
+  // backup is in place, and the menu comes after it. A script sees nothing until its keys have
+  // acted: the bytes are copied behind its first operation, which puts nothing in place before
+  // the copy is (see copy_under_way.h).
+  if (const int error = StartCopyKeepTime(CurrentFile, backup, report_failure)) {
+    report_failure(error);
+    return;
+  }
+  RecordBackup(backup, CurrentFile);
+  if (ScreenWatched()) {
+    CurrentForm();  // which the menu shows: learnt while the copy reads the same text
+    FinishCopyUnderWay();
   }
 }
 
@@ -145,6 +158,7 @@ void MenuSession() {
     MakeBackup();
   }
   while (QuitState == 0) MenuPass();
+  FinishCopyUnderWay();  // a file is left with its backup in place
   if (GlobalMode) TheMachine().screen.Reset();
 }
 

@@ -11,6 +11,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
+#include "platform/copy_under_way.h"
 #include "platform/cp437.h"
 #include "platform/dos_text.h"
 #include "platform/machine.h"
@@ -150,6 +151,9 @@ int RunProgram() {
   struct WorkFilesGivenBack {
     ~WorkFilesGivenBack() { ReleaseWorkFiles(); }
   } given_back;
+  struct BackupEnded {
+    ~BackupEnded() { EndCopyUnderWay(); }
+  } backup_ended;
   try {
     StartProgram();
     TakeWorkFiles();

@@ -1,12 +1,10 @@
 #include "frame/current_form.h"
 
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "frame/run_state.h"
-#include "platform/file_copies.h"
 #include "platform/file_stamps.h"
 
 namespace zorva {
@@ -37,19 +35,6 @@ TextForm FormOfText(std::string_view file) {
 }
 
 TextForm CurrentForm() { return FormOfText(CurrentFile); }
-
-int CopyLearningForm(std::string_view file, std::string_view copy) {
-  ContentStamp stamp;
-  if (ForceDosForm || !ReadContentStamp(file, stamp) || KnownFormOf(stamp).stamp == stamp) {
-    return CopyFileKeepTime(file, copy);
-  }
-  // The stamp is read before the text, as FormOfText does: a change meanwhile makes the form
-  // learnt here one of an older stamp, and the text is read again when its form is next asked.
-  std::optional<TextForm> form;
-  const int error = CopyFileKeepTime(file, copy, AtLink::kReplaceLink, &form);
-  if (error == 0 && form) KnownFormOf(stamp) = KnownForm{stamp, *form};
-  return error;
-}
 
 void NoteFormWritten(std::string_view file, const TextForm& form) {
   ContentStamp stamp;

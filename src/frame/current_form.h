@@ -1,6 +1,5 @@
 // The form of each chosen text (DOS text, or lines of line feeds and characters in UTF-8), learnt
-// by reading it the first time an operation needs it (or by the copy that backs it up) and kept
-// while the file is as the run left it.
+// by reading it the first time an operation needs it and kept while the file is as the run left it.
 #pragma once
 
 #include <string_view>
@@ -17,9 +16,6 @@ extern bool ForceDosForm;
 TextForm FormOfText(std::string_view file);
 // The form of CurrentFile.
 TextForm CurrentForm();
-// Copies `file` to `copy` as CopyFileKeepTime does, learning the text's form on the way when it is
-// not known yet: a text is read once to be backed up and to be known.
-int CopyLearningForm(std::string_view file, std::string_view copy);
 // A rewrite just put a text of this form in the file.
 void NoteFormWritten(std::string_view file, const TextForm& form);
 

@@ -8,6 +8,7 @@
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "frame/work_files.h"
+#include "platform/copy_under_way.h"
 #include "platform/dos_text.h"
 #include "platform/file_copies.h"
 #include "platform/file_kinds.h"
@@ -72,7 +73,13 @@ bool EndLineOperation() {
   SourceCopy.Close();
   bool ok = false;
   int error = EIO;
-  if (read_ok) {
+  // The text is replaced only once its backup is in place: a backup that failed behind the
+  // operation, the user now told so, leaves the text as it was.
+  const int backup_error = FinishCopyUnderWay();
+  if (backup_error != 0) {
+    g_replacement.Abandon();
+    error = backup_error;
+  } else if (read_ok) {
     ok = g_replacement.Commit(g_stamp);
     error = g_replacement.Error();
     if (ok) NoteFormWritten(CurrentFile, g_form);

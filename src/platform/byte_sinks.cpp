@@ -1,7 +1,5 @@
 #include "platform/byte_sinks.h"
 
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +9,6 @@
 
 #include "platform/machine.h"
 #include "platform/testing/write_faults.h"
-#include "platform/work_progress.h"
 
 namespace zorva {
 namespace {
@@ -66,27 +63,27 @@ bool FdSink::Close() {
   return error_ == 0;
 }
 
-std::optional<int> CopyInKernel(int in, int out, uint64_t size, uint64_t copied) {
+std::optional<int> CopyInKernel(int in, int out, const CopyProgressNote& progress) {
   if (g_fault_budget >= 0) return std::nullopt;
   // Small enough to take a few hundredths of a second on a slow disk, so that the screen and the
   // keys are seen to during a long copy.
   constexpr size_t kPiece = 8 << 20;
-  for (;;) {
+  for (uint64_t copied = 0;;) {
     const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kPiece, 0);
     if (n == 0) return 0;
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+      if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
         return std::nullopt;
       }
       return errno;
     }
     copied += static_cast<uint64_t>(n);
-    NoteWork(copied, size);
+    if (!progress(copied)) return ECANCELED;
   }
 }
 
-bool ShareBlocksInKernel(int in, int out) { return g_fault_budget < 0 && ::ioctl(out, FICLONE, in) == 0; }
+bool WriteFaultPlanned() { return g_fault_budget >= 0; }
 
 Utf8DestinationSink::Utf8DestinationSink(std::unique_ptr<ByteSink> inner) : inner_(std::move(inner)) {
   inner_->SetEncoding(Encoding::kUtf8);

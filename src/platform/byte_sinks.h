@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,17 +45,19 @@ class FdSink : public ByteSink {
   bool unbuffered_;
 };
 
-// Copies the rest of `in` (`size` bytes in all, `copied` of them already) to the file descriptor
-// `out` inside the kernel, the bytes never passing through the program, in pieces that each count
-// as work done (NoteWork). The result is 0 or the cause of a failure; nothing when the kernel
-// cannot copy between the two, or when a planned write fault must meet every byte as an FdSink
-// would write it: the caller then copies through a buffer.
-std::optional<int> CopyInKernel(int in, int out, uint64_t size, uint64_t copied = 0);
+// Told how far a copy has got (bytes done); false stops it.
+using CopyProgressNote = std::function<bool(uint64_t done)>;
 
-// Gives the empty file `out` the blocks of `in` to share, where the file system can: a copy that
-// takes neither time nor room. False, `out` left as it was, where it cannot, or when a planned write
-// fault must meet the bytes.
-bool ShareBlocksInKernel(int in, int out);
+// Copies the rest of `in` to the file descriptor `out` inside the kernel,
+// the bytes never passing through the program (a file system that can shares the blocks instead),
+// in pieces after each of which `progress` is told. The result is 0 or the cause of a failure
+// (ECANCELED when `progress` stopped it); nothing when the kernel cannot copy between the two, or
+// when a planned write fault must meet every byte as an FdSink would write it: the caller then
+// copies through a buffer.
+std::optional<int> CopyInKernel(int in, int out, const CopyProgressNote& progress);
+
+// Whether a test has planned a write fault, which counts the bytes the program's thread writes.
+bool WriteFaultPlanned();
 
 // Bytes kept in memory: what an operation writes, for a test or a screen that shows it later.
 class StringSink : public ByteSink {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/copy_under_way.h"
 #include "platform/cp437.h"
 #include "platform/testing/device_stall_limit.h"
 
@@ -301,6 +302,7 @@ std::unique_ptr<ByteSink> OpenSpooler(std::string_view queue) {
 // O_NONBLOCK keeps the open itself from waiting (a serial line without carrier, a FIFO without
 // a reader) and lets every write be bounded; O_NOCTTY keeps a terminal from becoming ours.
 std::unique_ptr<ByteSink> OpenPath(const std::string& path, bool create, int& error) {
+  FinishCopyUnderWay();  // a named file written may be what a copy under way reads or replaces
   int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   if (create) flags |= O_CREAT | O_APPEND;
   int fd;

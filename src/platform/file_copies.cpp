@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/byte_sinks.h"
+#include "platform/copy_under_way.h"
 #include "platform/file_kinds.h"
 #include "platform/file_stamps.h"
 #include "platform/host_paths.h"
@@ -19,80 +21,111 @@
 namespace zorva {
 namespace {
 
-// Copies everything from `in` (`size` bytes) to the writer's file: in the kernel where it can, else
-// through a buffer; each piece counts as work done. A planned write fault applies to every way.
-// With `learner`, the bytes are read through to feed it until it has learnt the form (a DOS text
-// tells at its first piece), the rest left to the kernel; where the file system lets the copy share
-// the source's blocks, nothing is read. `learnt` tells whether the learner saw what it needed.
-// Returns 0 or the cause of the failure.
-int CopyDescriptor(int in, uint64_t size, TextWriter& out, FileFormDetector* learner, bool& learnt) {
-  learnt = false;
+// Copies everything from `in` to the writer's file: in the kernel where it can, else
+// through a buffer. After each piece `progress` is told how far the copy has got; false from it
+// stops the copy (ECANCELED). A planned write fault applies to every way. Returns 0 or the cause
+// of the failure.
+int CopyDescriptor(int in, TextWriter& out, const CopyProgressNote& progress) {
   if (!out.Flush()) return out.Error();
-  const int out_fd = out.Descriptor();
-  if (out_fd >= 0 && learner != nullptr && ShareBlocksInKernel(in, out_fd)) {
-    NoteWork(size, size);
-    return 0;
+  if (out.Descriptor() >= 0) {
+    if (const std::optional<int> result = CopyInKernel(in, out.Descriptor(), progress)) return *result;
   }
   static constexpr size_t kCopyBuffer = 1 << 20;
-  std::unique_ptr<char[]> buf;
-  uint64_t copied = 0;
-  for (bool kernel_may_copy = out_fd >= 0;;) {
-    if (kernel_may_copy && (learner == nullptr || learner->Decided())) {
-      learnt = learner != nullptr;
-      if (!out.Flush()) return out.Error();
-      if (const std::optional<int> result = CopyInKernel(in, out_fd, size, copied)) return *result;
-      kernel_may_copy = false;
-    }
-    if (!buf) buf.reset(new char[kCopyBuffer]);
+  const std::unique_ptr<char[]> buf(new char[kCopyBuffer]);
+  for (uint64_t copied = 0;;) {
     const ssize_t n = ::read(in, buf.get(), kCopyBuffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
-    if (n == 0) {
-      learnt = learner != nullptr;
-      return 0;
-    }
-    const std::string_view piece(buf.get(), static_cast<size_t>(n));
-    if (learner != nullptr) learner->Feed(piece);
-    out.Write(piece);
+    if (n == 0) return 0;
+    out.Write(std::string_view(buf.get(), static_cast<size_t>(n)));
     if (!out.Ok()) return out.Error();
     copied += static_cast<uint64_t>(n);
-    NoteWork(copied, size);
+    if (!progress(copied)) return ECANCELED;
   }
 }
 
-// The source's descriptor, closed however the copy ends (an interrupt ends it from inside).
-struct OpenSource {
-  explicit OpenSource(int descriptor) : fd(descriptor) {}
-  ~OpenSource() {
-    if (fd >= 0) ::close(fd);
+// A copy whose destination has been begun: what is left is to copy the bytes and put it in place.
+// The source's descriptor is closed however the copy ends (an interrupt ends it from inside).
+struct BegunCopy {
+  ~BegunCopy() {
+    if (in >= 0) ::close(in);
   }
-  OpenSource(const OpenSource&) = delete;
-  OpenSource& operator=(const OpenSource&) = delete;
-  int fd;
+  int in = -1;
+  struct stat source{};
+  FileReplacement replacement;
+
+  int Finish(const CopyProgressNote& progress) {
+    if (const int error = CopyDescriptor(in, replacement.Out(), progress)) {
+      replacement.Abandon();
+      return error;
+    }
+    if (!replacement.Commit(FileStamp{source.st_mtim, source.st_atim})) {
+      return replacement.Error() ? replacement.Error() : EIO;
+    }
+    return 0;
+  }
 };
+
+// Opens the source (a source that cannot be read leaves the destination untouched) and begins its
+// destination. Returns 0 or the cause.
+int BeginCopy(std::string_view source, std::string_view destination, AtLink at_link, BegunCopy& copy) {
+  const std::string from = HostPath(source);
+  if (CopyUnderWayReplaces(from)) FinishCopyUnderWay();
+  copy.in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (copy.in < 0) return errno;
+  if (::fstat(copy.in, &copy.source) != 0 || !S_ISREG(copy.source.st_mode)) {
+    return S_ISDIR(copy.source.st_mode) ? EISDIR : kNotAFile;
+  }
+  if (CopyUnderWayReplaces(from, &copy.source)) {
+    ::close(copy.in);
+    FinishCopyUnderWay();
+    return BeginCopy(source, destination, at_link, copy);
+  }
+  if (!copy.replacement.Begin(destination, at_link)) {
+    return copy.replacement.Error() ? copy.replacement.Error() : EIO;
+  }
+  return 0;
+}
 
 }  // namespace
 
-int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLink at_link,
-                     std::optional<TextForm>* learnt_form) {
-  const std::string from = HostPath(source);
-  const OpenSource in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (in.fd < 0) return errno;
-  struct stat st{};
-  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
-  FileStamp stamp{st.st_mtim, st.st_atim};
-  FileReplacement replacement;
-  if (!replacement.Begin(destination, at_link)) return replacement.Error() ? replacement.Error() : EIO;
-  FileFormDetector learner;
-  bool learnt = false;
-  const int copy_error = CopyDescriptor(in.fd, static_cast<uint64_t>(st.st_size), replacement.Out(),
-                                        learnt_form != nullptr ? &learner : nullptr, learnt);
-  if (copy_error != 0) {
-    replacement.Abandon();
-    return copy_error;
+int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLink at_link) {
+  BegunCopy copy;
+  if (const int error = BeginCopy(source, destination, at_link, copy)) return error;
+  const uint64_t size = static_cast<uint64_t>(copy.source.st_size);
+  return copy.Finish([size](uint64_t done) {
+    NoteWork(done, size);
+    return true;
+  });
+}
+
+int StartCopyKeepTime(std::string_view source, std::string_view destination, std::function<void(int)> on_failure) {
+  auto copy = std::make_shared<BegunCopy>();
+  if (const int error = BeginCopy(source, destination, AtLink::kReplaceLink, *copy)) return error;
+  // What can be told at once is told at once: a directory under the destination's name would
+  // refuse the rename at the end.
+  struct stat there{};
+  if (::lstat(copy->replacement.Target().c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
+    copy->replacement.Abandon();
+    return EISDIR;
   }
-  if (!replacement.Commit(stamp)) return replacement.Error() ? replacement.Error() : EIO;
-  if (learnt) *learnt_form = learner.Form();
+  const uint64_t size = static_cast<uint64_t>(copy->source.st_size);
+  if (WriteFaultPlanned()) {
+    // A planned fault counts the bytes as the program's own thread writes them.
+    return copy->Finish([size](uint64_t done) {
+      NoteWork(done, size);
+      return true;
+    });
+  }
+  StartCopyUnderWay(
+      copy->replacement.Target(), size,
+      [copy](CopyProgress& progress) {
+        return copy->Finish([&progress](uint64_t done) {
+          progress.done = done;
+          return !progress.stop;
+        });
+      },
+      std::move(on_failure));
   return 0;
 }
 

@@ -9,15 +9,32 @@
 #include <memory>
 
 #include "platform/byte_sinks.h"
+#include "platform/copy_under_way.h"
 #include "platform/host_paths.h"
 #include "platform/run_leftovers.h"
 
 namespace zorva {
 
+namespace {
+
+// The process's file mode creation mask, read once, by Begin: reading it means setting it, which a
+// copy put in place on another thread must not do while the program creates a file.
+mode_t CreationMask() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+}  // namespace
+
 FileReplacement::~FileReplacement() { Abandon(); }
 
 bool FileReplacement::Begin(std::string_view target, AtLink at_link) {
   Abandon();
+  new_file_mode_ = 0666 & ~CreationMask();
   target_ = at_link == AtLink::kFollowLink ? RealPath(target) : HostPath(target);
   for (int attempt = 0; attempt < 8; ++attempt) {
     temp_ = UniqueSibling(target_, SiblingKind::kNewContent);
@@ -38,6 +55,7 @@ bool FileReplacement::Begin(std::string_view target, AtLink at_link) {
 
 bool FileReplacement::Commit(const FileStamp& stamp) {
   if (temp_.empty()) return false;
+  FinishCopyUnderWay();  // the file put in place may be what a copy under way reads or replaces
   if (!out_.Close()) {
     error_ = out_.Error();
     Abandon();
@@ -51,7 +69,7 @@ bool FileReplacement::Commit(const FileStamp& stamp) {
       // Another owner cannot be kept by an ordinary user; the content matters more.
     }
   } else {
-    ::chmod(temp_.c_str(), 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+    ::chmod(temp_.c_str(), new_file_mode_);
   }
   // No fsync: the old content stays in place until the rename, so a killed program never leaves a
   // half-written file; the data reaches the disk with the rename as the file system orders it.

@@ -1,6 +1,8 @@
 // Safe replacement of a file's content.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,7 @@ class FileReplacement {
  private:
   std::string target_;
   std::string temp_;
+  mode_t new_file_mode_ = 0644;  // of a target that is no regular file yet
   TextWriter out_;
   int error_ = 0;
 };

@@ -17,6 +17,8 @@ bool ScreenHidden() {
   return m.presenter && m.presenter->ScreenHidden();
 }
 
+bool ScreenWatched() { return TheMachine().presenter != nullptr; }
+
 void LogError(std::string_view text) {
   if (ErrorLog* log = TheMachine().errors) log->Line(text);
 }

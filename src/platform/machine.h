@@ -85,6 +85,8 @@ Machine& TheMachine();
 void PresentScreen();
 // True while the presenter shows something else in place of the screen; false without one.
 bool ScreenHidden();
+// True when the screen is shown to a person (a presenter draws it), false for a script's run.
+bool ScreenWatched();
 // Gives an error message, as the screen shows it, to the error log; a no-op without one.
 void LogError(std::string_view text);
 

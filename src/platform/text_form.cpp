@@ -103,13 +103,6 @@ TextForm TextFormDetector::Form() const {
   return form;
 }
 
-void FileFormDetector::Feed(std::string_view bytes) {
-  if (Decided()) return;
-  const size_t end_mark = bytes.find('\x1A');
-  text_.Feed(bytes.substr(0, end_mark));
-  text_ended_ = end_mark != std::string_view::npos;
-}
-
 TextForm DetectFileForm(std::string_view name) {
   TextReader reader;
   if (!reader.Open(name)) return kDosForm;

@@ -59,20 +59,6 @@ class TextFormDetector {
   Utf8Validation utf8_;
 };
 
-// Learns the form of the text in a file from the file's bytes as they are on disk, given in order
-// in pieces of any size: the text ends at the file's end or at its first 0x1A.
-class FileFormDetector {
- public:
-  void Feed(std::string_view bytes);
-  TextForm Form() const { return text_.Form(); }
-  // True once no further byte can change the form.
-  bool Decided() const { return text_ended_ || text_.Decided(); }
-
- private:
-  TextFormDetector text_;
-  bool text_ended_ = false;
-};
-
 // The form of the text in a file, read through to its end or its first 0x1A; DOS text when it
 // cannot be read.
 TextForm DetectFileForm(std::string_view name);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "platform/copy_under_way.h"
 #include "platform/file_kinds.h"
 #include "platform/host_paths.h"
 #include "platform/work_progress.h"
@@ -20,7 +22,9 @@ TextReader::~TextReader() { Close(); }
 bool TextReader::Open(std::string_view name) {
   Close();
   error_ = 0;
-  fd_ = ::open(HostPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const std::string path = HostPath(name);
+  if (CopyUnderWayReplaces(path)) FinishCopyUnderWay();
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) {
     error_ = errno;
     return false;
@@ -30,6 +34,11 @@ bool TextReader::Open(std::string_view name) {
     error_ = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
     Close();
     return false;
+  }
+  if (CopyUnderWayReplaces(path, &st)) {  // the old content of a file a copy is replacing
+    Close();
+    FinishCopyUnderWay();
+    return Open(name);
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);

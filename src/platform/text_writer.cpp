@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/copy_under_way.h"
 #include "platform/file_kinds.h"
 #include "platform/host_paths.h"
 
@@ -17,6 +18,7 @@ namespace {
 // A link found there is removed and the name created anew; a regular file or a character device
 // is taken; anything else is refused. Returns the descriptor, or -1 with the cause in `error`.
 int OpenOwnOutput(const std::string& path, int flags, int& error) {
+  FinishCopyUnderWay();  // whatever it writes may be what a copy under way reads or replaces
   const int base = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
   int fd = ::open(path.c_str(), base | O_CREAT | flags, 0666);
   if (fd < 0 && errno == ELOOP) {

@@ -4,6 +4,7 @@
 // pause: nothing crashes or hangs, the backup holds the whole text, no work file is left, a text
 // an operation only reads keeps its content and date, and a failing file is told in Italian.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -275,6 +276,31 @@ TEST(NotAText, AReadOnlyFileOrADirectoryIsNotChosen) {
   EXPECT_EQ(ReadFile("sola.txt"), "ciao\r\n");
   EXPECT_FALSE(Exists("sola.BAK"));
   EXPECT_FALSE(Exists("cartella.BAK"));
+}
+
+// A backup that fails only once its bytes are being copied, here for the file size limit of the
+// process, which the text passes and its rewritten form does not: the operation that went on
+// meanwhile is told so before it would put its result in place, and leaves the text as it was.
+TEST(BackupFailingBehindTheOperation, LeavesTheTextAsItWasAndSaysWhy) {
+  TempDir dir;
+  std::string empty_lines;
+  for (int i = 0; i < (1 << 19); ++i) empty_lines += "\r\n";
+  const std::string text = empty_lines + "ciao\r\n";
+  WriteFile("t.txt", text);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const rlimit small{256 << 10, old.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ProgramHarness program;
+  const int ended = RunToThePause(program, "t.txt", "4");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(ended, KeysToThePause::kAtPause);
+  const std::string rows = program.AllRows();
+  const size_t backup = rows.find("Non ho potuto creare la copia di sicurezza \"t.BAK\": file troppo g");
+  EXPECT_NE(backup, std::string::npos) << rows;
+  EXPECT_NE(rows.find("Il file resta com'era.", backup), std::string::npos) << rows;
+  EXPECT_EQ(ReadFile("t.txt"), text);
+  EXPECT_FALSE(Exists("t.BAK"));
 }
 
 // Directories standing where the program writes its backup or its work file.

@@ -222,35 +222,6 @@ TEST(CopyFileKeepTime, CopiesBytesAndStampAndLeavesDestinationAloneWhenSourceIsM
 
 // The copy reads the text in pieces of a megabyte until its form is known: what decides the form
 // may lie in any of them, or after the 0x1A that ends the text.
-TEST(CopyFileKeepTime, LearnsTheFormOfTheTextItCopiesAsAReadingWould) {
-  const std::string megabyte(1 << 20, 'a');
-  const std::string texts[] = {
-      "",
-      "riga\r\n\x82\r\n",
-      "riga\n\xC3\xA9\n",
-      "riga\r\n\xC3\xA9\r\n",
-      "riga\n\x1A\r\xFF",
-      "\xC3\xA9\x1A\xFF\n",
-      megabyte + "\n" + megabyte + "\xC3\xA9",
-      megabyte + "\n" + megabyte + "\r",
-      megabyte.substr(1) + "\xC3\xA9\n",  // a character across two pieces
-      "\xC3\xA9\n" + megabyte + "\xFF",
-      megabyte + "\n\x1A" + megabyte + "\r\xFF",
-      // Known for DOS text at its first piece or a later one: the rest is copied another way.
-      "riga\r\n\x82" + megabyte + "\n\xC3\xA9" + megabyte,
-      megabyte + "\r\n\x82" + megabyte + "\n\xC3\xA9" + megabyte + "z",
-  };
-  for (const std::string& text : texts) {
-    TempDir dir;
-    WriteFile("a.txt", text);
-    std::optional<TextForm> form;
-    ASSERT_EQ(CopyFileKeepTime("a.txt", "a.bak", AtLink::kReplaceLink, &form), 0);
-    EXPECT_EQ(ReadFile("a.bak"), text);
-    ASSERT_TRUE(form.has_value());
-    EXPECT_EQ(*form, DetectFileForm("a.txt")) << ::testing::PrintToString(text.substr(0, 20)) << " of " << text.size();
-  }
-}
-
 TEST(CreateWorkFile, NeverWritesThroughAPlantedSymbolicLink) {
   TempDir dir;
   WriteFile("victim", "precious");

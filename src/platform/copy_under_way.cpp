@@ -1,0 +1,108 @@
+#include "platform/copy_under_way.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/work_progress.h"
+
+namespace zorva {
+namespace {
+
+struct UnderWay {
+  ~UnderWay() {
+    if (thread.joinable()) thread.join();
+  }
+  std::string destination;
+  bool replaces_a_file = false;
+  dev_t device = 0;  // of the file `destination` named at the start, when `replaces_a_file`
+  ino_t inode = 0;
+  uint64_t total = 0;
+  std::function<void(int)> on_failure;
+  CopyProgress progress;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool finished = false;  // under `mutex`
+  int result = 0;         // under `mutex`, once finished
+  std::thread thread;
+};
+
+std::unique_ptr<UnderWay> g_under_way;
+thread_local bool t_copying = false;
+
+// True once the copy has ended, after waiting for it a little.
+bool EndedWithin(UnderWay& copy, std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> lock(copy.mutex);
+  return copy.ended.wait_for(lock, wait, [&copy] { return copy.finished; });
+}
+
+}  // namespace
+
+void StartCopyUnderWay(const std::string& destination, uint64_t total, std::function<int(CopyProgress&)> work,
+                       std::function<void(int)> on_failure) {
+  FinishCopyUnderWay();
+  auto copy = std::make_unique<UnderWay>();
+  copy->destination = destination;
+  struct stat old{};
+  // Followed, as a reader follows it: a link planted there leads readers to what the copy replaces.
+  copy->replaces_a_file = ::stat(destination.c_str(), &old) == 0;
+  copy->device = old.st_dev;
+  copy->inode = old.st_ino;
+  copy->total = total;
+  copy->on_failure = std::move(on_failure);
+  // The signals stay with the program's thread, whose handlers restore the terminal and end the
+  // run; the copy's thread blocks them all from its start.
+  sigset_t all, kept;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &kept);
+  UnderWay* const state = copy.get();
+  copy->thread = std::thread([state, work = std::move(work)] {
+    t_copying = true;
+    const int result = work(state->progress);
+    const std::lock_guard<std::mutex> lock(state->mutex);
+    state->result = result;
+    state->finished = true;
+    state->ended.notify_all();
+  });
+  pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+  g_under_way = std::move(copy);
+}
+
+int FinishCopyUnderWay() {
+  if (t_copying || !g_under_way) return 0;
+  UnderWay& copy = *g_under_way;
+  try {
+    while (!EndedWithin(copy, std::chrono::milliseconds(50))) NoteWork(copy.progress.done, copy.total);
+  } catch (...) {
+    copy.progress.stop = true;
+    copy.thread.join();
+    g_under_way.reset();
+    throw;
+  }
+  copy.thread.join();
+  const std::unique_ptr<UnderWay> ended = std::move(g_under_way);
+  if (ended->result != 0 && ended->on_failure) ended->on_failure(ended->result);
+  return ended->result;
+}
+
+void EndCopyUnderWay() { g_under_way.reset(); }
+
+bool CopyUnderWayReplaces(std::string_view path, const struct stat* opened) {
+  if (t_copying || !g_under_way) return false;
+  const UnderWay& copy = *g_under_way;
+  if (std::filesystem::path(path).lexically_normal() == std::filesystem::path(copy.destination).lexically_normal()) {
+    return true;
+  }
+  return opened != nullptr && copy.replaces_a_file && opened->st_dev == copy.device && opened->st_ino == copy.inode;
+}
+
+}  // namespace zorva
