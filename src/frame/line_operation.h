@@ -33,11 +33,16 @@ inline void WriteChunk(TextWriter& stream, std::string_view piece, bool end_line
 // which knows nothing of files, the screen or the keyboard.
 using TextFilter = std::function<void(TextReader& in, TextWriter& out)>;
 
+// How far what a filter writes depends on the text: on every line before (most filters), or on
+// each line alone, so that the text's parts, cut between lines, can be rewritten apart.
+enum class FilterReach { kAcrossLines, kWithinLines };
+
 // Runs a filter on CurrentFile through the frame: the wait notice is shown, the old content is
 // read from the work file, the new one written beside the file and put in its place once
 // complete, with the old date and time. False (the user told, the file as it was) when the file
-// could not be rewritten.
-bool RewriteCurrentFile(const TextFilter& filter);
+// could not be rewritten. A filter that works within lines rewrites a long text's two halves at
+// once, the second on a thread of its own: the result is the same, byte for byte.
+bool RewriteCurrentFile(const TextFilter& filter, FilterReach reach = FilterReach::kAcrossLines);
 
 // Hands each chunk that the reader's buffered span holds whole to take(piece, line_ended), cut as
 // ReadChunk cuts them, the piece lasting for the call, and moves the reader past them. It stops

@@ -63,6 +63,8 @@ void TextReader::OpenBytes(std::string bytes) {
 void TextReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  end_at_ = UINT64_MAX;
+  notes_work_ = true;
   in_memory_ = false;
   memory_.clear();
   pos_ = len_ = 0;
@@ -70,7 +72,8 @@ void TextReader::Close() {
 }
 
 ssize_t TextReader::ReadSource(char* into, size_t size) {
-  if (!in_memory_) return ::read(fd_, into, size);
+  size = static_cast<size_t>(std::min<uint64_t>(size, end_at_ - std::min(end_at_, file_offset_)));
+  if (!in_memory_) return size == 0 ? 0 : ::read(fd_, into, size);
   const size_t n = std::min<size_t>(size, memory_.size() - std::min<uint64_t>(memory_pos_, memory_.size()));
   if (n > 0) std::memcpy(into, memory_.data() + memory_pos_, n);
   memory_pos_ += n;
@@ -100,7 +103,7 @@ bool TextReader::TopUp() {
     len_ = kept + static_cast<size_t>(n);
     file_offset_ += static_cast<size_t>(n);
     FindEndMark();
-    NoteWork(file_offset_, size_);
+    if (notes_work_) NoteWork(file_offset_, std::min(size_, end_at_));
     return true;
   }
 }

@@ -69,6 +69,11 @@ class TextReader {
   // Offset of the next byte in the file, and a jump back to a remembered one.
   uint64_t Offset() const { return file_offset_ - (len_ - pos_); }
   bool Seek(uint64_t offset);
+  // The text ends at `offset` as at the file's physical end: the reader of one part of a text.
+  void EndAt(uint64_t offset) { end_at_ = offset; }
+  // For a reader used on a thread of its own: its reads no longer count as work done (which is
+  // the program's thread's to note).
+  void StopNotingWork() { notes_work_ = false; }
   // True when a read failed; the stream then counts as ended.
   bool Failed() const { return failed_; }
   int fd() const { return fd_; }
@@ -96,6 +101,8 @@ class TextReader {
   uint64_t file_offset_ = 0;  // offset just after the buffered bytes
   bool failed_ = false;
   int error_ = 0;
+  uint64_t end_at_ = UINT64_MAX;
+  bool notes_work_ = true;
   TextForm form_;
   char line_end_ = '\r';
 };

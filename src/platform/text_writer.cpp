@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/copy_under_way.h"
@@ -119,6 +121,31 @@ void TextWriter::WriteIntoUtf8() {
 int TextWriter::Descriptor() const {
   const auto* fd_sink = dynamic_cast<const FdSink*>(sink_.get());
   return fd_sink ? fd_sink->fd() : -1;
+}
+
+bool TextWriter::AppendFileRest(int fd, const CopyProgressNote& progress) {
+  if (!Flush()) return false;
+  uint64_t appended = 0;
+  const auto note = [&](uint64_t done) {
+    appended = done;
+    return progress(done);
+  };
+  if (Descriptor() >= 0) {
+    if (const std::optional<int> result = CopyInKernel(fd, Descriptor(), note)) {
+      written_ += appended;
+      if (*result != 0) error_ = *result;
+      return Ok();
+    }
+  }
+  const std::unique_ptr<char[]> piece(new char[kBufferSize]);
+  for (;;) {
+    const ssize_t n = ::read(fd, piece.get(), kBufferSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error_ = errno;
+    if (n <= 0) return Ok();
+    Write(std::string_view(piece.get(), static_cast<size_t>(n)));
+    if (!Ok() || !note(appended + static_cast<uint64_t>(n))) return Ok();
+  }
 }
 
 bool TextWriter::Flush() {

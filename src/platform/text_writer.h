@@ -67,6 +67,10 @@ class TextWriter {
   // converted on its way (a report gathering texts of both encodings).
   void WriteIntoUtf8();
 
+  // Writes the rest of the file open on `fd` (from its offset to its end) after what was written,
+  // inside the kernel where it can; `progress` is told the bytes appended after each piece. A
+  // failure counts as a failed write. Returns Ok().
+  bool AppendFileRest(int fd, const CopyProgressNote& progress);
   // Sends buffered bytes on; returns Ok().
   bool Flush();
   // Flushes and closes; returns true only when every byte ever written arrived.

@@ -442,7 +442,8 @@ void ReplaceFromPairFile(const PairSettings& settings) {
     ReportFileError("Non posso leggere il file"_dos, name, EIO, "Il file resta com'era."_dos);
   } else {
     RewriteCurrentFile(
-        [pairs_encoding](TextReader& in, TextWriter& out) { ReplacePairs(in, out, PairList, pairs_encoding); });
+        [pairs_encoding](TextReader& in, TextWriter& out) { ReplacePairs(in, out, PairList, pairs_encoding); },
+        FilterReach::kWithinLines);
   }
   FreePairs(PairList);
 }

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <vector>
+
 #include "control/selection.h"
+#include "frame/current_form.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/testing/write_faults.h"
 #include "program_harness.h"
+#include "transform/replace_pairs.h"
 #include "transform_run.h"
 
 namespace zorva {
@@ -95,6 +101,56 @@ TEST(LineOperation, AFullDiskKeepsTheOldContentAndSaysSo) {
   EXPECT_EQ(ReadFile("t.txt"), content);
   EXPECT_TRUE(testing::SameTime(testing::ModifiedTime("t.txt"), {1234567890, 123456789}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // the file and its backup
+}
+
+// A filter that works within lines rewrites a long text's halves at once, the second on a thread
+// of its own: the text comes out as the filter run over it whole would write it, whatever lies at
+// the middle or beyond it.
+TEST(LineOperation, AFilterWithinLinesRewritesALongTextInHalvesAsItWouldWhole) {
+  const std::vector<ReplacementPair> pairs = {{"casa", "dimora"}, {"che ", ""}, {"la", "LA"}, {"sta\n", "x"}};
+  std::string lines;
+  for (int i = 0; lines.size() < (9u << 20); ++i) lines += "la casa che " + std::to_string(i) + " sta\r\n";
+  const size_t middle = lines.size() / 2;
+  struct Case {
+    const char* what;
+    std::string text;
+    TextForm form = kDosForm;
+    int halves;  // the filter's runs
+  };
+  std::string lf_lines = lines;
+  std::erase(lf_lines, '\r');
+  const Case cases[] = {
+      {"lines of a DOS text", lines, kDosForm, 2},
+      {"a 0x1A in the first half", lines.substr(0, middle / 2) + "\x1A" + lines.substr(middle / 2), kDosForm, 2},
+      {"a 0x1A in the second half", lines.substr(0, middle * 3 / 2) + "\x1A" + lines.substr(middle * 3 / 2),
+       kDosForm, 2},
+      {"lone returns and line feeds about the middle",
+       lines.substr(0, middle) + "casa\rla\n\r\rche \n\r\n" + lines.substr(middle), kDosForm, 2},
+      {"lines ended by line feeds", lf_lines, TextForm{LineEnds::kLineFeed, Encoding::kUtf8}, 2},
+      {"one long line across the middle",
+       lines.substr(0, middle - 100000) + std::string(400000, 'a') + "casa\r\n" + lines.substr(middle), kDosForm, 1},
+      {"a text too short to be cut", lines.substr(0, 1 << 20), kDosForm, 1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    testing::ProgramHarness program;
+    std::atomic<int> runs{0};
+    const auto replace = [&](TextReader& in, TextWriter& out) {
+      ++runs;
+      ReplacePairs(in, out, pairs, Encoding::kCp437);
+    };
+    WriteFile("whole.txt", c.text);
+    NoteFormWritten("whole.txt", c.form);
+    CurrentFile = "whole.txt";
+    ASSERT_TRUE(RewriteCurrentFile(replace, FilterReach::kAcrossLines)) << c.what;
+    WriteFile("halves.txt", c.text);
+    NoteFormWritten("halves.txt", c.form);
+    CurrentFile = "halves.txt";
+    runs = 0;
+    ASSERT_TRUE(RewriteCurrentFile(replace, FilterReach::kWithinLines)) << c.what;
+    EXPECT_EQ(runs, c.halves) << c.what;
+    EXPECT_TRUE(ReadFile("halves.txt") == ReadFile("whole.txt")) << c.what;
+  }
 }
 
 }  // namespace
