@@ -91,7 +91,18 @@ char WaitForKey(std::string_view message) {
   return static_cast<char>(key.character);
 }
 
+namespace {
+thread_local std::vector<std::string>* t_held_warnings = nullptr;
+}  // namespace
+
+WarningsHeld::WarningsHeld(std::vector<std::string>& held) { t_held_warnings = &held; }
+WarningsHeld::~WarningsHeld() { t_held_warnings = nullptr; }
+
 void ShowWarning(std::string_view message) {
+  if (t_held_warnings != nullptr) {
+    t_held_warnings->emplace_back(message);
+    return;
+  }
   LogError("ATTENZIONE: " + std::string(message));
   const uint8_t saved = TheMachine().screen.Attribute();
   SetTextColour(140);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -26,6 +28,16 @@ char WaitForKey(std::string_view message = {});
 // "ATTENZIONE: " and the message as plain text, then the default pause. Every warning tells of
 // something the program could not do, so the error log gets it too.
 void ShowWarning(std::string_view message);
+// While it lives, the warnings given on the thread that made it are kept in `held`, in order,
+// instead of shown: a thread that works for the program's own shows nothing, and the program's
+// thread shows them (ShowWarning) where they come in the work.
+class WarningsHeld {
+ public:
+  explicit WarningsHeld(std::vector<std::string>& held);
+  ~WarningsHeld();
+  WarningsHeld(const WarningsHeld&) = delete;
+  WarningsHeld& operator=(const WarningsHeld&) = delete;
+};
 
 // The blinking "ATTENDERE..." at the start of the cursor's row.
 void ShowWait();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/prompts.h"
 #include "frame/current_form.h"
@@ -138,6 +139,7 @@ class SecondHalf {
     in_.SetForm(g_form);
     in_.StopNotingWork();
     worker_ = std::thread([this, &filter] {
+      const WarningsHeld held(warnings_);
       try {
         filter(in_, out_);
         done_ = out_.Flush() && !in_.Failed();
@@ -150,10 +152,12 @@ class SecondHalf {
   ~SecondHalf() {
     if (worker_.joinable()) worker_.join();
   }
-  // Once the first half is in `out`: the second after it. False when it was not rewritten whole.
+  // Once the first half is in `out`: the second after it, its warnings shown first, where they
+  // come in the text. False, nothing shown, when it was not rewritten whole.
   bool AppendTo(TextWriter& out) {
     worker_.join();
     if (!done_) return false;
+    for (const std::string& warning : warnings_) ShowWarning(warning);
     const uint64_t size = out_.BytesWritten();
     return ::lseek(out_.Descriptor(), 0, SEEK_SET) == 0 && out.AppendFileRest(out_.Descriptor(), [size](uint64_t done) {
       NoteWork(done, size);
@@ -166,6 +170,7 @@ class SecondHalf {
   TextWriter out_;
   std::thread worker_;
   bool done_ = false;
+  std::vector<std::string> warnings_;  // given by the filter on the second half, held
 };
 
 // A filter that works within lines on a long text: its second half is rewritten on another thread

@@ -33,15 +33,17 @@ inline void WriteChunk(TextWriter& stream, std::string_view piece, bool end_line
 // which knows nothing of files, the screen or the keyboard.
 using TextFilter = std::function<void(TextReader& in, TextWriter& out)>;
 
-// How far what a filter writes depends on the text: on every line before (most filters), or on
-// each line alone, so that the text's parts, cut between lines, can be rewritten apart.
+// How far what a filter does depends on the text: on every line before (most filters), or on each
+// line alone (what it writes for the line, and the warnings it gives there), so that the text's
+// parts, cut between lines, can be rewritten apart.
 enum class FilterReach { kAcrossLines, kWithinLines };
 
 // Runs a filter on CurrentFile through the frame: the wait notice is shown, the old content is
 // read from the work file, the new one written beside the file and put in its place once
 // complete, with the old date and time. False (the user told, the file as it was) when the file
 // could not be rewritten. A filter that works within lines rewrites a long text's two halves at
-// once, the second on a thread of its own: the result is the same, byte for byte.
+// once, the second on a thread of its own: the result is the same, byte for byte, and so are the
+// warnings, those of the second half held until the first is done.
 bool RewriteCurrentFile(const TextFilter& filter, FilterReach reach = FilterReach::kAcrossLines);
 
 // Hands each chunk that the reader's buffered span holds whole to take(piece, line_ended), cut as

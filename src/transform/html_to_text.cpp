@@ -367,12 +367,12 @@ void HtmlToText() {
     WriteLineEnd();
   }
   if (HtmlCommandCount == 0) {
-    RewriteCurrentFile(RemoveTags);
+    RewriteCurrentFile(RemoveTags, FilterReach::kWithinLines);
     WriteMarkup(
         "^C15Non sono stati caricati i comandi HTML%n^C07(è stata eseguita la sola eliminazione \"<..>\")"_dos);
     return;
   }
-  RewriteCurrentFile(RemoveTagsAndReplaceEntities);
+  RewriteCurrentFile(RemoveTagsAndReplaceEntities, FilterReach::kWithinLines);
 }
 
 void ResetHtmlCommands() {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "control/program_state.h"
 #include "control/selection.h"
 #include "frame/current_form.h"
 #include "frame/run_state.h"
 #include "frame/selected_files.h"
 #include "platform/testing/write_faults.h"
 #include "program_harness.h"
+#include "transform/html_to_text.h"
 #include "transform/replace_pairs.h"
 #include "transform_run.h"
 
@@ -105,52 +107,72 @@ TEST(LineOperation, AFullDiskKeepsTheOldContentAndSaysSo) {
 
 // A filter that works within lines rewrites a long text's halves at once, the second on a thread
 // of its own: the text comes out as the filter run over it whole would write it, whatever lies at
-// the middle or beyond it.
+// the middle or beyond it, and the warnings it gives come in the same order.
 TEST(LineOperation, AFilterWithinLinesRewritesALongTextInHalvesAsItWouldWhole) {
   const std::vector<ReplacementPair> pairs = {{"casa", "dimora"}, {"che ", ""}, {"la", "LA"}, {"sta\n", "x"}};
   std::string lines;
   for (int i = 0; lines.size() < (9u << 20); ++i) lines += "la casa che " + std::to_string(i) + " sta\r\n";
   const size_t middle = lines.size() / 2;
+  std::string page;
+  for (int i = 0; page.size() < (9u << 20); ++i) {
+    page += "<p class=\"x\">caff&egrave; " + std::to_string(i) + (i % 40000 == 7 ? " &ignoto" + std::to_string(i) + ";" : "") +
+            "</p> <b\r\n";
+  }
+  std::string lf_lines = lines;
+  std::erase(lf_lines, '\r');
+  const TextFilter replace = [&pairs](TextReader& in, TextWriter& out) { ReplacePairs(in, out, pairs, Encoding::kCp437); };
   struct Case {
     const char* what;
     std::string text;
+    TextFilter filter;
     TextForm form = kDosForm;
-    int halves;  // the filter's runs
+    int halves = 2;  // the filter's runs
   };
-  std::string lf_lines = lines;
-  std::erase(lf_lines, '\r');
   const Case cases[] = {
-      {"lines of a DOS text", lines, kDosForm, 2},
-      {"a 0x1A in the first half", lines.substr(0, middle / 2) + "\x1A" + lines.substr(middle / 2), kDosForm, 2},
-      {"a 0x1A in the second half", lines.substr(0, middle * 3 / 2) + "\x1A" + lines.substr(middle * 3 / 2),
-       kDosForm, 2},
+      {"lines of a DOS text", lines, replace},
+      {"a 0x1A in the first half", lines.substr(0, middle / 2) + "\x1A" + lines.substr(middle / 2), replace},
+      {"a 0x1A in the second half", lines.substr(0, middle * 3 / 2) + "\x1A" + lines.substr(middle * 3 / 2), replace},
       {"lone returns and line feeds about the middle",
-       lines.substr(0, middle) + "casa\rla\n\r\rche \n\r\n" + lines.substr(middle), kDosForm, 2},
-      {"lines ended by line feeds", lf_lines, TextForm{LineEnds::kLineFeed, Encoding::kUtf8}, 2},
+       lines.substr(0, middle) + "casa\rla\n\r\rche \n\r\n" + lines.substr(middle), replace},
+      {"lines ended by line feeds", lf_lines, replace, TextForm{LineEnds::kLineFeed, Encoding::kUtf8}},
       {"one long line across the middle",
-       lines.substr(0, middle - 100000) + std::string(400000, 'a') + "casa\r\n" + lines.substr(middle), kDosForm, 1},
-      {"a text too short to be cut", lines.substr(0, 1 << 20), kDosForm, 1},
+       lines.substr(0, middle - 100000) + std::string(400000, 'a') + "casa\r\n" + lines.substr(middle), replace,
+       kDosForm, 1},
+      {"a text too short to be cut", lines.substr(0, 1 << 20), replace, kDosForm, 1},
+      {"tags, entities and unknown ones in both halves", page, RemoveTagsAndReplaceEntities},
+      {"tags alone", page, RemoveTags},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    testing::ProgramHarness program;
-    std::atomic<int> runs{0};
-    const auto replace = [&](TextReader& in, TextWriter& out) {
-      ++runs;
-      ReplacePairs(in, out, pairs, Encoding::kCp437);
-    };
-    WriteFile("whole.txt", c.text);
-    NoteFormWritten("whole.txt", c.form);
-    CurrentFile = "whole.txt";
-    ASSERT_TRUE(RewriteCurrentFile(replace, FilterReach::kAcrossLines)) << c.what;
-    WriteFile("halves.txt", c.text);
-    NoteFormWritten("halves.txt", c.form);
-    CurrentFile = "halves.txt";
-    runs = 0;
-    ASSERT_TRUE(RewriteCurrentFile(replace, FilterReach::kWithinLines)) << c.what;
-    EXPECT_EQ(runs, c.halves) << c.what;
-    EXPECT_TRUE(ReadFile("halves.txt") == ReadFile("whole.txt")) << c.what;
+    std::vector<std::string> warnings[2];
+    std::string written[2];
+    int runs[2];
+    for (const FilterReach reach : {FilterReach::kAcrossLines, FilterReach::kWithinLines}) {
+      const int k = reach == FilterReach::kWithinLines;
+      testing::ProgramHarness program;
+      program.keys().Push(std::string(100, ' '));  // for the warnings' pauses
+      HtmlCommands[0] = {"&egrave;", "\x8A"};
+      HtmlCommandCount = 1;
+      std::atomic<int> filter_runs{0};
+      WriteFile("t.txt", c.text);
+      NoteFormWritten("t.txt", c.form);
+      CurrentFile = "t.txt";
+      ASSERT_TRUE(RewriteCurrentFile(
+          [&](TextReader& in, TextWriter& out) {
+            ++filter_runs;
+            c.filter(in, out);
+          },
+          reach))
+          << c.what;
+      written[k] = ReadFile("t.txt");
+      warnings[k] = program.errors();
+      runs[k] = filter_runs;
+    }
+    EXPECT_EQ(runs[1], c.halves) << c.what;
+    EXPECT_TRUE(written[1] == written[0]) << c.what;
+    EXPECT_EQ(warnings[1], warnings[0]) << c.what;
   }
+  ResetProgramState();
 }
 
 }  // namespace
