@@ -154,15 +154,17 @@ class SecondHalf {
   }
   // Once the first half is in `out`: the second after it, its warnings shown first, where they
   // come in the text. False, nothing shown, when it was not rewritten whole.
-  bool AppendTo(TextWriter& out) {
+  bool AppendTo(TextWriter& out, uint64_t start) {
     worker_.join();
     if (!done_) return false;
     for (const std::string& warning : warnings_) ShowWarning(warning);
+    // The work shown goes on from the first half's share of the text to its end.
     const uint64_t size = out_.BytesWritten();
-    return ::lseek(out_.Descriptor(), 0, SEEK_SET) == 0 && out.AppendFileRest(out_.Descriptor(), [size](uint64_t done) {
-      NoteWork(done, size);
-      return true;
-    });
+    return ::lseek(out_.Descriptor(), 0, SEEK_SET) == 0 &&
+           out.AppendFileRest(out_.Descriptor(), [start, size](uint64_t done) {
+             NoteWork(start + done, start + size);
+             return true;
+           });
   }
 
  private:
@@ -189,7 +191,7 @@ bool RewriteInHalves(const TextFilter& filter) {
   filter(SourceCopy, WorkingFile);
   // A 0x1A in the first half ends the text there: the second half is not part of it.
   if (SourceCopy.Failed() || SourceCopy.Offset() < start || !WorkingFile.Ok()) return true;
-  if (!second.AppendTo(WorkingFile) && WorkingFile.Ok()) {
+  if (!second.AppendTo(WorkingFile, start) && WorkingFile.Ok()) {
     SourceCopy.EndAt(UINT64_MAX);
     filter(SourceCopy, WorkingFile);
   }

@@ -103,7 +103,7 @@ bool TextReader::TopUp() {
     len_ = kept + static_cast<size_t>(n);
     file_offset_ += static_cast<size_t>(n);
     FindEndMark();
-    if (notes_work_) NoteWork(file_offset_, std::min(size_, end_at_));
+    if (notes_work_) NoteWork(file_offset_, size_);
     return true;
   }
 }
