@@ -1,8 +1,16 @@
 #include "platform/text_form.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -103,14 +111,95 @@ TextForm TextFormDetector::Form() const {
   return form;
 }
 
-TextForm DetectFileForm(std::string_view name) {
-  TextReader reader;
-  if (!reader.Open(name)) return kDosForm;
-  TextFormDetector detector;
+void TextFormDetector::ComeAfter(const TextFormDetector& earlier) {
+  saw_cr_ = saw_cr_ || earlier.saw_cr_;
+  saw_lf_ = saw_lf_ || earlier.saw_lf_;
+  utf8_.ComeAfter(earlier.utf8_);
+}
+
+namespace {
+
+// A text this long is worth reading in parts at once: below it, starting threads costs more than
+// it saves. Each part is at least this long, and there are at most kMostParts of them.
+constexpr uint64_t kPartBytes = 8 << 20;
+constexpr unsigned kMostParts = 4;
+
+// Feeds the detector the reader's text until the form is decided or the text ends; false when a
+// read failed.
+bool FeedToTheEnd(TextReader& reader, TextFormDetector& detector) {
   for (std::string_view span; !detector.Decided() && !(span = reader.Ahead()).empty(); reader.Skip(span.size())) {
     detector.Feed(span);
   }
-  return reader.Failed() ? kDosForm : detector.Form();
+  return !reader.Failed();
+}
+
+// Where a part of the text may start near `offset`: at the first byte below 0x80 (which no
+// character runs across) at or after it. 0 when none lies near it.
+uint64_t PartStartNear(int fd, uint64_t offset) {
+  char window[64 * 1024];
+  const ssize_t n = ::pread(fd, window, sizeof window, static_cast<off_t>(offset));
+  for (ssize_t i = 0; i < n; ++i) {
+    if (static_cast<uint8_t>(window[i]) < 0x80) return offset + static_cast<uint64_t>(i);
+  }
+  return 0;
+}
+
+// One part of the text, read from `start` to the next part's start.
+struct FormPart {
+  uint64_t start = 0;
+  TextReader reader;
+  TextFormDetector detector;
+  bool read = false;
+};
+
+}  // namespace
+
+TextForm DetectFileForm(std::string_view name) {
+  TextReader whole;
+  if (!whole.Open(name)) return kDosForm;
+  struct stat st{};
+  const uint64_t size = ::fstat(whole.fd(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const unsigned parts = std::min<uint64_t>({kMostParts, std::max(1u, std::thread::hardware_concurrency()),
+                                             std::max<uint64_t>(1, size / kPartBytes)});
+  // The parts after the first, each read on a thread of its own while this one reads the first.
+  std::vector<std::unique_ptr<FormPart>> later;
+  for (unsigned k = 1; k < parts; ++k) {
+    auto part = std::make_unique<FormPart>();
+    part->start = PartStartNear(whole.fd(), size * k / parts);
+    if (part->start == 0 || (!later.empty() && part->start <= later.back()->start)) continue;
+    if (!part->reader.Open(name) || !part->reader.Seek(part->start)) break;
+    part->reader.StopNotingWork();
+    later.push_back(std::move(part));
+  }
+  for (size_t k = 0; k < later.size(); ++k) {
+    if (k + 1 < later.size()) later[k]->reader.EndAt(later[k + 1]->start);
+  }
+  if (!later.empty()) whole.EndAt(later.front()->start);
+  std::vector<std::thread> readers;
+  struct Joined {
+    ~Joined() {
+      for (std::thread& t : *threads) t.join();
+    }
+    std::vector<std::thread>* threads;
+  } joined{&readers};
+  for (const auto& part : later) {
+    readers.emplace_back([p = part.get()] { p->read = FeedToTheEnd(p->reader, p->detector); });
+  }
+  TextFormDetector detector;
+  if (!FeedToTheEnd(whole, detector)) return kDosForm;
+  for (std::thread& t : readers) t.join();
+  readers.clear();
+  // Each part goes on from the one before unless that one decided the form alone or ended the
+  // text with a 0x1A.
+  uint64_t end = whole.Offset();
+  for (const auto& part : later) {
+    if (detector.Decided() || end < part->start) break;
+    if (!part->read) return kDosForm;
+    part->detector.ComeAfter(detector);
+    detector = part->detector;
+    end = part->reader.Offset();
+  }
+  return detector.Form();
 }
 
 TextChar Utf8CharAt(std::string_view text, size_t at) {

@@ -52,6 +52,9 @@ class TextFormDetector {
   TextForm Form() const;
   // True once no further byte can change the form: a carriage return seen, and no valid UTF-8.
   bool Decided() const { return saw_cr_ && !utf8_.StillValid(); }
+  // This detector was fed the bytes that follow, from a character's start, those `earlier` was
+  // fed: it now tells the form of them all.
+  void ComeAfter(const TextFormDetector& earlier);
 
  private:
   bool saw_cr_ = false;
@@ -60,7 +63,7 @@ class TextFormDetector {
 };
 
 // The form of the text in a file, read through to its end or its first 0x1A; DOS text when it
-// cannot be read.
+// cannot be read. The parts of a long text are read at once, each on a thread of its own.
 TextForm DetectFileForm(std::string_view name);
 
 // ---- Characters of a UTF-8 text ----

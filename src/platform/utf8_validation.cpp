@@ -220,6 +220,11 @@ bool Utf8Validation::SawHighByte() const {
   return false;
 }
 
+void Utf8Validation::ComeAfter(const Utf8Validation& earlier) {
+  error_ = error_ || !earlier.Valid();
+  saw_high_ = saw_high_ || earlier.SawHighByte();
+}
+
 // One byte at a time, for processors without the block check.
 void Utf8Validation::FeedScalar(const uint8_t* p, size_t size) {
   for (const uint8_t* end = p + size; p < end && !error_; ++p) {

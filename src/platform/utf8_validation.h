@@ -22,6 +22,9 @@ class Utf8Validation {
   bool Valid() const;
   // Some byte fed was 0x80 or more.
   bool SawHighByte() const;
+  // This validation was fed the bytes that follow, from a character's start, those `earlier` was
+  // fed: it now tells of them all.
+  void ComeAfter(const Utf8Validation& earlier);
 
  private:
   void FeedBlocks(const uint8_t* p, size_t blocks);  // 16 bytes each

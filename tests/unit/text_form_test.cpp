@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -118,6 +119,47 @@ TEST(TextForm, OfAFileEndsAtItsEndMark) {
   testing::WriteFile("t", std::string("a\n\xC3\xA9\x1A\r\xFF"));
   EXPECT_EQ(DetectFileForm("t"), kUtf8LfForm);
   EXPECT_EQ(DetectFileForm("missing"), kDosForm);
+}
+
+// A long text's parts are read at once: the form is the one its bytes, read in order up to the
+// first 0x1A, tell, whatever lies where one part ends and the next begins.
+TEST(TextForm, OfALongFileIsThatOfItsBytesReadInOrder) {
+  const std::string ascii_lf = [] {
+    std::string t;
+    while (t.size() < (33u << 20)) t += "una riga di testo\n";  // four parts
+    return t;
+  }();
+  const size_t middle = ascii_lf.size() / 2;
+  const auto at = [&](size_t where, std::string_view what) {
+    std::string t = ascii_lf;
+    t.replace(where, what.size(), what);
+    return t;
+  };
+  std::string utf8_run;  // no byte below 0x80 for more than 64 KB about the middle
+  while (utf8_run.size() < 200000) utf8_run += "\xC3\xA9";
+  const std::string texts[] = {
+      ascii_lf,
+      at(10, "\xC3\xA9"),
+      at(middle + 100, "\xC3\xA9"),
+      at(middle + 100, "\xFF"),
+      at(middle - 1, "\xC3"),  // a character cut by the middle's first ASCII byte
+      at(middle - 1, "\xE2\x82"),
+      at(middle + 3000, "\r"),
+      at(10, "\xC3\xA9") + "\r",
+      at(middle - 100000, utf8_run),
+      at(middle - 100000, utf8_run + "\xC3"),
+      at(1000, "\xC3\xA9\x1A") + "\xFF\r",
+      at(middle + 10, "\x1A\r"),
+      at(middle - 10, "\xC3\xA9\x1A\xFF") + "\r",
+      at(0, "\r\xFF"),
+  };
+  for (size_t k = 0; k < std::size(texts); ++k) {
+    testing::TempDir dir;
+    testing::WriteFile("t", texts[k]);
+    TextFormDetector whole;
+    whole.Feed(std::string_view(texts[k]).substr(0, std::min(texts[k].find('\x1A'), texts[k].size())));
+    EXPECT_EQ(DetectFileForm("t"), whole.Form()) << "text " << k;
+  }
 }
 
 TEST(TextChar, IsTheCodePageByteOfTheSameCharacterOrForeign) {
