@@ -35,7 +35,9 @@ using TextFilter = std::function<void(TextReader& in, TextWriter& out)>;
 
 // How far what a filter does depends on the text: on every line before (most filters), or on each
 // line alone (what it writes for the line, and the warnings it gives there), so that the text's
-// parts, cut between lines, can be rewritten apart.
+// parts, cut between lines, can be rewritten apart. Worth saying only of a filter whose own work
+// outweighs the copy that puts the second part after the first ('F', 'H'): a light one, such as
+// a byte map, is faster over the whole text.
 enum class FilterReach { kAcrossLines, kWithinLines };
 
 // Runs a filter on CurrentFile through the frame: the wait notice is shown, the old content is
