@@ -26,6 +26,7 @@
 #include "platform/file_removal.h"
 #include "platform/file_replacement.h"
 #include "platform/file_stamps.h"
+#include "platform/signals.h"
 #include "platform/work_progress.h"
 
 namespace zorva {
@@ -138,7 +139,7 @@ class SecondHalf {
     if (!in_.Open(g_source) || !in_.Seek(start)) return false;
     in_.SetForm(g_form);
     in_.StopNotingWork();
-    worker_ = std::thread([this, &filter] {
+    worker_ = ThreadWithoutSignals([this, &filter] {
       const WarningsHeld held(warnings_);
       try {
         filter(in_, out_);

@@ -1,7 +1,5 @@
 #include "platform/copy_under_way.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/signals.h"
 #include "platform/work_progress.h"
 
 namespace zorva {
@@ -59,13 +58,8 @@ void StartCopyUnderWay(const std::string& destination, uint64_t total, std::func
   copy->inode = old.st_ino;
   copy->total = total;
   copy->on_failure = std::move(on_failure);
-  // The signals stay with the program's thread, whose handlers restore the terminal and end the
-  // run; the copy's thread blocks them all from its start.
-  sigset_t all, kept;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &kept);
   UnderWay* const state = copy.get();
-  copy->thread = std::thread([state, work = std::move(work)] {
+  copy->thread = ThreadWithoutSignals([state, work = std::move(work)] {
     t_copying = true;
     const int result = work(state->progress);
     const std::lock_guard<std::mutex> lock(state->mutex);
@@ -73,7 +67,6 @@ void StartCopyUnderWay(const std::string& destination, uint64_t total, std::func
     state->finished = true;
     state->ended.notify_all();
   });
-  pthread_sigmask(SIG_SETMASK, &kept, nullptr);
   g_under_way = std::move(copy);
 }
 

@@ -17,6 +17,7 @@
 #endif
 
 #include "platform/cp437.h"
+#include "platform/signals.h"
 #include "platform/text_reader.h"
 
 namespace zorva {
@@ -183,7 +184,7 @@ TextForm DetectFileForm(std::string_view name) {
     std::vector<std::thread>* threads;
   } joined{&readers};
   for (const auto& part : later) {
-    readers.emplace_back([p = part.get()] { p->read = FeedToTheEnd(p->reader, p->detector); });
+    readers.push_back(ThreadWithoutSignals([p = part.get()] { p->read = FeedToTheEnd(p->reader, p->detector); }));
   }
   TextFormDetector detector;
   if (!FeedToTheEnd(whole, detector)) return kDosForm;
