@@ -124,13 +124,14 @@ void MakeBackup() {
   // Where a person watches the screen, the notice (with the copy's progress) stays until the
   // backup is in place, and the menu comes after it. A script sees nothing until its keys have
   // acted: the bytes are copied behind its first operation, which puts nothing in place before
-  // the copy is (see copy_under_way.h).
+  // the copy is (see copy_under_way.h). With /Globale the directory search goes on to the next
+  // file at once: the backup is in place first, so that the search meets it as always.
   if (const int error = StartCopyKeepTime(CurrentFile, backup, report_failure)) {
     report_failure(error);
     return;
   }
   RecordBackup(backup, CurrentFile);
-  if (ScreenWatched()) {
+  if (ScreenWatched() || GlobalMode) {
     CurrentForm();  // which the menu shows: learnt while the copy reads the same text
     FinishCopyUnderWay();
   }
