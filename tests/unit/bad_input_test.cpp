@@ -303,6 +303,25 @@ TEST(BackupFailingBehindTheOperation, LeavesTheTextAsItWasAndSaysWhy) {
   EXPECT_FALSE(Exists("t.BAK"));
 }
 
+// With /Globale the directory search goes on to the next file right after a backup: each backup
+// is whole in place before it does, and so when the menu first reads a key.
+TEST(BackupWithGlobale, IsInPlaceBeforeTheSearchGoesOn) {
+  TempDir dir;
+  std::string text;
+  while (text.size() < (48u << 20)) text += "una riga del testo\r\n";
+  WriteFile("A.TXT", "breve\r\n");
+  WriteFile("B.TXT", text);  // the last one backed up
+  ProgramHarness program;
+  bool whole_at_the_menu = false;
+  KeysToThePause source("4", [&](size_t key) {
+    if (key == 0) whole_at_the_menu = Exists("B.BAK") && ReadFile("B.BAK") == text;
+  });
+  TheMachine().keys = &source;
+  EXPECT_EQ(program.Run({"*.TXT", "/G"}, "", BuildDirectory()), KeysToThePause::kAtPause) << program.AllRows();
+  TheMachine().keys = &program.keys();
+  EXPECT_TRUE(whole_at_the_menu);
+}
+
 // Directories standing where the program writes its backup or its work file.
 TEST(NotAText, ADirectoryUnderAWrittenNameIsToldOrWorkedAround) {
   TempDir dir;
