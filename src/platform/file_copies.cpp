@@ -44,6 +44,15 @@ int CopyDescriptor(int in, TextWriter& out, const CopyProgressNote& progress) {
   }
 }
 
+// The progress of a copy of `size` bytes made on the program's thread: work done (NoteWork),
+// which an interrupt ends from inside.
+CopyProgressNote NotedAsWork(uint64_t size) {
+  return [size](uint64_t done) {
+    NoteWork(done, size);
+    return true;
+  };
+}
+
 // A copy whose destination has been begun: what is left is to copy the bytes and put it in place.
 // The source's descriptor is closed however the copy ends (an interrupt ends it from inside).
 struct BegunCopy {
@@ -92,11 +101,7 @@ int BeginCopy(std::string_view source, std::string_view destination, AtLink at_l
 int CopyFileKeepTime(std::string_view source, std::string_view destination, AtLink at_link) {
   BegunCopy copy;
   if (const int error = BeginCopy(source, destination, at_link, copy)) return error;
-  const uint64_t size = static_cast<uint64_t>(copy.source.st_size);
-  return copy.Finish([size](uint64_t done) {
-    NoteWork(done, size);
-    return true;
-  });
+  return copy.Finish(NotedAsWork(static_cast<uint64_t>(copy.source.st_size)));
 }
 
 int StartCopyKeepTime(std::string_view source, std::string_view destination, std::function<void(int)> on_failure) {
@@ -110,13 +115,8 @@ int StartCopyKeepTime(std::string_view source, std::string_view destination, std
     return EISDIR;
   }
   const uint64_t size = static_cast<uint64_t>(copy->source.st_size);
-  if (WriteFaultPlanned()) {
-    // A planned fault counts the bytes as the program's own thread writes them.
-    return copy->Finish([size](uint64_t done) {
-      NoteWork(done, size);
-      return true;
-    });
-  }
+  // A planned fault counts the bytes as the program's own thread writes them.
+  if (WriteFaultPlanned()) return copy->Finish(NotedAsWork(size));
   StartCopyUnderWay(
       copy->replacement.Target(), size,
       [copy](CopyProgress& progress) {
