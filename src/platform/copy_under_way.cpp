@@ -1,7 +1,10 @@
 #include "platform/copy_under_way.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/file_kinds.h"
 #include "platform/signals.h"
 #include "platform/work_progress.h"
 
@@ -37,6 +41,17 @@ struct UnderWay {
 
 std::unique_ptr<UnderWay> g_under_way;
 thread_local bool t_copying = false;
+
+// Whether the file at `path` (`opened` its fstat, once open) is one the copy under way is to
+// replace.
+bool CopyUnderWayReplaces(std::string_view path, const struct stat* opened) {
+  if (t_copying || !g_under_way) return false;
+  const UnderWay& copy = *g_under_way;
+  if (std::filesystem::path(path).lexically_normal() == std::filesystem::path(copy.destination).lexically_normal()) {
+    return true;
+  }
+  return opened != nullptr && copy.replaces_a_file && opened->st_dev == copy.device && opened->st_ino == copy.inode;
+}
 
 // True once the copy has ended, after waiting for it a little.
 bool EndedWithin(UnderWay& copy, std::chrono::milliseconds wait) {
@@ -89,13 +104,24 @@ int FinishCopyUnderWay() {
 
 void EndCopyUnderWay() { g_under_way.reset(); }
 
-bool CopyUnderWayReplaces(std::string_view path, const struct stat* opened) {
-  if (t_copying || !g_under_way) return false;
-  const UnderWay& copy = *g_under_way;
-  if (std::filesystem::path(path).lexically_normal() == std::filesystem::path(copy.destination).lexically_normal()) {
-    return true;
+int OpenToRead(const std::string& path, struct stat& st, int& error) {
+  if (CopyUnderWayReplaces(path, nullptr)) FinishCopyUnderWay();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    error = errno;
+    return -1;
   }
-  return opened != nullptr && copy.replaces_a_file && opened->st_dev == copy.device && opened->st_ino == copy.inode;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
+    ::close(fd);
+    return -1;
+  }
+  if (CopyUnderWayReplaces(path, &st)) {  // the old content of a file a copy is replacing
+    ::close(fd);
+    FinishCopyUnderWay();
+    return OpenToRead(path, st, error);
+  }
+  return fd;
 }
 
 }  // namespace zorva

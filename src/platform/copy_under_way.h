@@ -2,8 +2,8 @@
 // and the first operation on the text need not wait for it to begin its own pass.
 //
 // At most one copy is under way at a time, and nothing sees it half made: the program writes no
-// file, puts none in place and reads none that the copy is to replace before the copy is in place;
-// each of those first waits for it (FinishCopyUnderWay). Reading any other file, the copy's source
+// file, puts none in place and reads none that the copy is to replace (OpenToRead) before the copy
+// is in place; each of those first waits for it (FinishCopyUnderWay). Reading any other file, the copy's source
 // among them, goes on meanwhile. A copy that fails says so (its `on_failure`) at the first of those
 // waits, on the program's own thread.
 #pragma once
@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace zorva {
 
@@ -43,10 +42,11 @@ int FinishCopyUnderWay();
 // itself). Nothing is told.
 void EndCopyUnderWay();
 
-// Whether the file at `path` (a path on the host), which a reader is about to open or (`opened`, its
-// fstat) has opened, is one the copy under way is to replace: its destination by name, or the file
-// that held that name when the copy began, under whatever name it is read. The reader then waits
-// (FinishCopyUnderWay), and opens the name again if it had.
-bool CopyUnderWayReplaces(std::string_view path, const struct stat* opened = nullptr);
+// Opens the file at `path` (a path on the host) for reading, as every reader of a whole file does:
+// a regular file only, and never what a copy under way is to replace (its destination by name, or
+// the file that held that name when the copy began, under whatever name it is read): that copy is
+// waited for first. Returns the descriptor (`st` its fstat), or -1 with the cause in `error`
+// (errno-style, EISDIR or kNotAFile).
+int OpenToRead(const std::string& path, struct stat& st, int& error);
 
 }  // namespace zorva

@@ -12,7 +12,6 @@
 
 #include "platform/byte_sinks.h"
 #include "platform/copy_under_way.h"
-#include "platform/file_kinds.h"
 #include "platform/file_stamps.h"
 #include "platform/host_paths.h"
 #include "platform/text_writer.h"
@@ -78,18 +77,9 @@ struct BegunCopy {
 // Opens the source (a source that cannot be read leaves the destination untouched) and begins its
 // destination. Returns 0 or the cause.
 int BeginCopy(std::string_view source, std::string_view destination, AtLink at_link, BegunCopy& copy) {
-  const std::string from = HostPath(source);
-  if (CopyUnderWayReplaces(from)) FinishCopyUnderWay();
-  copy.in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (copy.in < 0) return errno;
-  if (::fstat(copy.in, &copy.source) != 0 || !S_ISREG(copy.source.st_mode)) {
-    return S_ISDIR(copy.source.st_mode) ? EISDIR : kNotAFile;
-  }
-  if (CopyUnderWayReplaces(from, &copy.source)) {
-    ::close(copy.in);
-    FinishCopyUnderWay();
-    return BeginCopy(source, destination, at_link, copy);
-  }
+  int error = 0;
+  copy.in = OpenToRead(HostPath(source), copy.source, error);
+  if (copy.in < 0) return error;
   if (!copy.replacement.Begin(destination, at_link)) {
     return copy.replacement.Error() ? copy.replacement.Error() : EIO;
   }

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/copy_under_way.h"
-#include "platform/file_kinds.h"
 #include "platform/host_paths.h"
 #include "platform/work_progress.h"
 
@@ -22,24 +21,9 @@ TextReader::~TextReader() { Close(); }
 bool TextReader::Open(std::string_view name) {
   Close();
   error_ = 0;
-  const std::string path = HostPath(name);
-  if (CopyUnderWayReplaces(path)) FinishCopyUnderWay();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0) {
-    error_ = errno;
-    return false;
-  }
   struct stat st{};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error_ = S_ISDIR(st.st_mode) ? EISDIR : kNotAFile;
-    Close();
-    return false;
-  }
-  if (CopyUnderWayReplaces(path, &st)) {  // the old content of a file a copy is replacing
-    Close();
-    FinishCopyUnderWay();
-    return Open(name);
-  }
+  fd_ = OpenToRead(HostPath(name), st, error_);
+  if (fd_ < 0) return false;
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   size_ = static_cast<uint64_t>(st.st_size);
