@@ -150,9 +150,6 @@ class SecondHalf {
     });
     return true;
   }
-  ~SecondHalf() {
-    if (worker_.joinable()) worker_.join();
-  }
   // Once the first half is in `out`: the second after it, its warnings shown first, where they
   // come in the text. False, nothing shown, when it was not rewritten whole.
   bool AppendTo(TextWriter& out, uint64_t start) {
@@ -171,9 +168,9 @@ class SecondHalf {
  private:
   TextReader in_;
   TextWriter out_;
-  std::thread worker_;
   bool done_ = false;
   std::vector<std::string> warnings_;  // given by the filter on the second half, held
+  std::jthread worker_;  // last, so that it is joined before what it uses goes
 };
 
 // A filter that works within lines on a long text: its second half is rewritten on another thread

@@ -22,9 +22,6 @@ namespace zorva {
 namespace {
 
 struct UnderWay {
-  ~UnderWay() {
-    if (thread.joinable()) thread.join();
-  }
   std::string destination;
   bool replaces_a_file = false;
   dev_t device = 0;  // of the file `destination` named at the start, when `replaces_a_file`
@@ -36,7 +33,7 @@ struct UnderWay {
   std::condition_variable ended;
   bool finished = false;  // under `mutex`
   int result = 0;         // under `mutex`, once finished
-  std::thread thread;
+  std::jthread thread;    // last, so that it is joined before the rest goes
 };
 
 std::unique_ptr<UnderWay> g_under_way;

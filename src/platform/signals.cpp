@@ -105,11 +105,11 @@ void DrainSignalWakeup() {
   }
 }
 
-std::thread ThreadWithoutSignals(std::function<void()> work) {
+std::jthread ThreadWithoutSignals(std::function<void()> work) {
   sigset_t all, kept;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &kept);
-  std::thread thread(std::move(work));
+  std::jthread thread(std::move(work));
   pthread_sigmask(SIG_SETMASK, &kept, nullptr);
   return thread;
 }

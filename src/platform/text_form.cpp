@@ -176,19 +176,12 @@ TextForm DetectFileForm(std::string_view name) {
     if (k + 1 < later.size()) later[k]->reader.EndAt(later[k + 1]->start);
   }
   if (!later.empty()) whole.EndAt(later.front()->start);
-  std::vector<std::thread> readers;
-  struct Joined {
-    ~Joined() {
-      for (std::thread& t : *threads) t.join();
-    }
-    std::vector<std::thread>* threads;
-  } joined{&readers};
+  std::vector<std::jthread> readers;  // joined before the parts they read go
   for (const auto& part : later) {
     readers.push_back(ThreadWithoutSignals([p = part.get()] { p->read = FeedToTheEnd(p->reader, p->detector); }));
   }
   TextFormDetector detector;
   if (!FeedToTheEnd(whole, detector)) return kDosForm;
-  for (std::thread& t : readers) t.join();
   readers.clear();
   // Each part goes on from the one before unless that one decided the form alone or ended the
   // text with a 0x1A.
