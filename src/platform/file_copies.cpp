@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,29 +18,6 @@
 
 namespace zorva {
 namespace {
-
-// Copies everything from `in` to the writer's file: in the kernel where it can, else
-// through a buffer. After each piece `progress` is told how far the copy has got; false from it
-// stops the copy (ECANCELED). A planned write fault applies to every way. Returns 0 or the cause
-// of the failure.
-int CopyDescriptor(int in, TextWriter& out, const CopyProgressNote& progress) {
-  if (!out.Flush()) return out.Error();
-  if (out.Descriptor() >= 0) {
-    if (const std::optional<int> result = CopyInKernel(in, out.Descriptor(), progress)) return *result;
-  }
-  static constexpr size_t kCopyBuffer = 1 << 20;
-  const std::unique_ptr<char[]> buf(new char[kCopyBuffer]);
-  for (uint64_t copied = 0;;) {
-    const ssize_t n = ::read(in, buf.get(), kCopyBuffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    out.Write(std::string_view(buf.get(), static_cast<size_t>(n)));
-    if (!out.Ok()) return out.Error();
-    copied += static_cast<uint64_t>(n);
-    if (!progress(copied)) return ECANCELED;
-  }
-}
 
 // The progress of a copy of `size` bytes made on the program's thread: work done (NoteWork),
 // which an interrupt ends from inside.
@@ -63,7 +39,8 @@ struct BegunCopy {
   FileReplacement replacement;
 
   int Finish(const CopyProgressNote& progress) {
-    if (const int error = CopyDescriptor(in, replacement.Out(), progress)) {
+    if (!replacement.Out().AppendFileRest(in, progress)) {
+      const int error = replacement.Out().Error();
       replacement.Abandon();
       return error;
     }

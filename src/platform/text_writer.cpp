@@ -144,7 +144,8 @@ bool TextWriter::AppendFileRest(int fd, const CopyProgressNote& progress) {
     if (n < 0) error_ = errno;
     if (n <= 0) return Ok();
     Write(std::string_view(piece.get(), static_cast<size_t>(n)));
-    if (!Ok() || !note(appended + static_cast<uint64_t>(n))) return Ok();
+    if (Ok() && !note(appended + static_cast<uint64_t>(n))) error_ = ECANCELED;
+    if (!Ok()) return false;
   }
 }
 

@@ -68,8 +68,8 @@ class TextWriter {
   void WriteIntoUtf8();
 
   // Writes the rest of the file open on `fd` (from its offset to its end) after what was written,
-  // inside the kernel where it can; `progress` is told the bytes appended after each piece. A
-  // failure counts as a failed write. Returns Ok().
+  // inside the kernel where it can; `progress` is told the bytes appended after each piece, and
+  // false from it stops the copy (ECANCELED). A failure counts as a failed write. Returns Ok().
   bool AppendFileRest(int fd, const CopyProgressNote& progress);
   // Sends buffered bytes on; returns Ok().
   bool Flush();
