@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/prompts.h"
@@ -26,7 +25,7 @@
 #include "platform/file_removal.h"
 #include "platform/file_replacement.h"
 #include "platform/file_stamps.h"
-#include "platform/signals.h"
+#include "platform/side_work.h"
 #include "platform/work_progress.h"
 
 namespace zorva {
@@ -139,7 +138,7 @@ class SecondHalf {
     if (!in_.Open(g_source) || !in_.Seek(start)) return false;
     in_.SetForm(g_form);
     in_.StopNotingWork();
-    worker_ = ThreadWithoutSignals([this, &filter] {
+    worker_ = std::make_unique<SideWork>([this, &filter] {
       const WarningsHeld held(warnings_);
       try {
         filter(in_, out_);
@@ -152,8 +151,8 @@ class SecondHalf {
   }
   // Once the first half is in `out`: the second after it, its warnings shown first, where they
   // come in the text. False, nothing shown, when it was not rewritten whole.
-  bool AppendTo(TextWriter& out, uint64_t start) {
-    worker_.join();
+  bool AppendTo(TextWriter& out, uint64_t start, uint64_t text_size) {
+    worker_->Wait([start, text_size] { NoteWork(start, text_size); });
     if (!done_) return false;
     for (const std::string& warning : warnings_) ShowWarning(warning);
     // The work shown goes on from the first half's share of the text to its end.
@@ -170,7 +169,7 @@ class SecondHalf {
   TextWriter out_;
   bool done_ = false;
   std::vector<std::string> warnings_;  // given by the filter on the second half, held
-  std::jthread worker_;  // last, so that it is joined before what it uses goes
+  std::unique_ptr<SideWork> worker_;  // last, so that it is joined before what it uses goes
 };
 
 // A filter that works within lines on a long text: its second half is rewritten on another thread
@@ -189,7 +188,7 @@ bool RewriteInHalves(const TextFilter& filter) {
   filter(SourceCopy, WorkingFile);
   // A 0x1A in the first half ends the text there: the second half is not part of it.
   if (SourceCopy.Failed() || SourceCopy.Offset() < start || !WorkingFile.Ok()) return true;
-  if (!second.AppendTo(WorkingFile, start) && WorkingFile.Ok()) {
+  if (!second.AppendTo(WorkingFile, start, static_cast<uint64_t>(st.st_size)) && WorkingFile.Ok()) {
     SourceCopy.EndAt(UINT64_MAX);
     filter(SourceCopy, WorkingFile);
   }

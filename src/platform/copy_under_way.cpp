@@ -5,17 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "platform/file_kinds.h"
-#include "platform/signals.h"
+#include "platform/side_work.h"
 #include "platform/work_progress.h"
 
 namespace zorva {
@@ -29,11 +25,8 @@ struct UnderWay {
   uint64_t total = 0;
   std::function<void(int)> on_failure;
   CopyProgress progress;
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool finished = false;  // under `mutex`
-  int result = 0;         // under `mutex`, once finished
-  std::jthread thread;    // last, so that it is joined before the rest goes
+  int result = 0;  // the work's, read once it has ended
+  std::unique_ptr<SideWork> side;  // last, so that it is joined before the rest goes
 };
 
 std::unique_ptr<UnderWay> g_under_way;
@@ -48,12 +41,6 @@ bool CopyUnderWayReplaces(std::string_view path, const struct stat* opened) {
     return true;
   }
   return opened != nullptr && copy.replaces_a_file && opened->st_dev == copy.device && opened->st_ino == copy.inode;
-}
-
-// True once the copy has ended, after waiting for it a little.
-bool EndedWithin(UnderWay& copy, std::chrono::milliseconds wait) {
-  std::unique_lock<std::mutex> lock(copy.mutex);
-  return copy.ended.wait_for(lock, wait, [&copy] { return copy.finished; });
 }
 
 }  // namespace
@@ -71,13 +58,9 @@ void StartCopyUnderWay(const std::string& destination, uint64_t total, std::func
   copy->total = total;
   copy->on_failure = std::move(on_failure);
   UnderWay* const state = copy.get();
-  copy->thread = ThreadWithoutSignals([state, work = std::move(work)] {
+  copy->side = std::make_unique<SideWork>([state, work = std::move(work)] {
     t_copying = true;
-    const int result = work(state->progress);
-    const std::lock_guard<std::mutex> lock(state->mutex);
-    state->result = result;
-    state->finished = true;
-    state->ended.notify_all();
+    state->result = work(state->progress);
   });
   g_under_way = std::move(copy);
 }
@@ -86,14 +69,12 @@ int FinishCopyUnderWay() {
   if (t_copying || !g_under_way) return 0;
   UnderWay& copy = *g_under_way;
   try {
-    while (!EndedWithin(copy, std::chrono::milliseconds(50))) NoteWork(copy.progress.done, copy.total);
+    copy.side->Wait([&copy] { NoteWork(copy.progress.done, copy.total); });
   } catch (...) {
     copy.progress.stop = true;
-    copy.thread.join();
-    g_under_way.reset();
+    g_under_way.reset();  // joined, stopped at its next piece
     throw;
   }
-  copy.thread.join();
   const std::unique_ptr<UnderWay> ended = std::move(g_under_way);
   if (ended->result != 0 && ended->on_failure) ended->on_failure(ended->result);
   return ended->result;

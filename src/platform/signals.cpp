@@ -1,14 +1,11 @@
 #include "platform/signals.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
-#include <utility>
 
 namespace zorva {
 namespace {
@@ -103,15 +100,6 @@ void DrainSignalWakeup() {
   char bytes[64];
   while (wakeup_pipe[0] >= 0 && read(wakeup_pipe[0], bytes, sizeof bytes) > 0) {
   }
-}
-
-std::jthread ThreadWithoutSignals(std::function<void()> work) {
-  sigset_t all, kept;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &kept);
-  std::jthread thread(std::move(work));
-  pthread_sigmask(SIG_SETMASK, &kept, nullptr);
-  return thread;
 }
 
 }  // namespace zorva

@@ -5,15 +5,7 @@
 // next frame drawn, and a resize too.
 #pragma once
 
-#include <functional>
-#include <thread>
-
 namespace zorva {
-
-// A thread for work beside the program's own, started with every signal blocked: each signal
-// reaches the program's thread, whose waits it interrupts and whose flags it sets. It is joined
-// when it goes.
-std::jthread ThreadWithoutSignals(std::function<void()> work);
 
 // SIGTERM, SIGHUP, SIGINT and SIGQUIT ask the program to end (SIGQUIT without a core dump: the
 // end is the same safe one); SIGWINCH notes a resize; SIGPIPE and SIGXFSZ are ignored (a closed

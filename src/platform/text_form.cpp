@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,8 +19,9 @@
 #endif
 
 #include "platform/cp437.h"
-#include "platform/signals.h"
+#include "platform/side_work.h"
 #include "platform/text_reader.h"
+#include "platform/work_progress.h"
 
 namespace zorva {
 namespace {
@@ -125,11 +128,15 @@ namespace {
 constexpr uint64_t kPartBytes = 8 << 20;
 constexpr unsigned kMostParts = 4;
 
-// Feeds the detector the reader's text until the form is decided or the text ends; false when a
+// Feeds the detector the reader's text until the form is decided or the text ends, adding what it
+// read to `read` (the bytes read of all parts) and telling `fed` after each span; false when a
 // read failed.
-bool FeedToTheEnd(TextReader& reader, TextFormDetector& detector) {
+bool FeedToTheEnd(TextReader& reader, TextFormDetector& detector, std::atomic<uint64_t>& read,
+                  const std::function<void()>& fed) {
   for (std::string_view span; !detector.Decided() && !(span = reader.Ahead()).empty(); reader.Skip(span.size())) {
     detector.Feed(span);
+    read += span.size();
+    if (fed) fed();
   }
   return !reader.Failed();
 }
@@ -176,13 +183,18 @@ TextForm DetectFileForm(std::string_view name) {
     if (k + 1 < later.size()) later[k]->reader.EndAt(later[k + 1]->start);
   }
   if (!later.empty()) whole.EndAt(later.front()->start);
-  std::vector<std::jthread> readers;  // joined before the parts they read go
+  // The work shown is what all parts have read.
+  std::atomic<uint64_t> read{0};
+  whole.StopNotingWork();
+  const auto note = [&read, size] { NoteWork(read, size); };
+  std::vector<std::unique_ptr<SideWork>> readers;  // joined before the parts they read go
   for (const auto& part : later) {
-    readers.push_back(ThreadWithoutSignals([p = part.get()] { p->read = FeedToTheEnd(p->reader, p->detector); }));
+    readers.push_back(std::make_unique<SideWork>(
+        [p = part.get(), &read] { p->read = FeedToTheEnd(p->reader, p->detector, read, nullptr); }));
   }
   TextFormDetector detector;
-  if (!FeedToTheEnd(whole, detector)) return kDosForm;
-  readers.clear();
+  if (!FeedToTheEnd(whole, detector, read, note)) return kDosForm;
+  for (const auto& reader : readers) reader->Wait(note);
   // Each part goes on from the one before unless that one decided the form alone or ended the
   // text with a 0x1A.
   uint64_t end = whole.Offset();
